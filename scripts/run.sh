@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Runs the checkpoint on the demo database: installs what is missing, builds, makes sure the
+# project's own PostgreSQL cluster is running (its data lives in /var/lib/zanto-checkpoint and is
+# reused by later runs), loads the host database with demo data on first use, and starts the host
+# program, which loads the library and opens the checkpoint screen modally.
+#   run.sh [extra zanto-host options, e.g. --non-modal]
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/pg-lib.sh"
+
+STATE=${ZANTO_DEMO_STATE:-/var/lib/zanto-checkpoint}
+ETC=${ZANTO_DEMO_ETC:-/etc/zanto-checkpoint}
+SETTINGS=$ETC/checkpoint.ini
+SECRETS=$ETC/demo-secrets.env
+PORT=5433
+DB=zanto_demo
+
+"$ROOT/scripts/install-deps.sh"
+"$ROOT/scripts/build.sh" "$ROOT/build"
+
+# Installation settings and the demo's secrets, generated once, readable by root only.
+umask 077
+mkdir -p "$ETC" "$STATE"
+if [ ! -f "$SECRETS" ]; then
+  cat >"$SECRETS" <<SECRETS_EOF
+ADMIN_PASSWORD=$(random_secret)
+LOGIN_NAME=zanto_demo
+LOGIN_PASSWORD=$(random_secret)
+SECRETS_EOF
+fi
+if [ ! -f "$SETTINGS" ]; then
+  cat >"$SETTINGS" <<SETTINGS_EOF
+# Installation settings of the traceability checkpoint library.
+[database]
+role_password = $(random_secret)
+
+[sound]
+# notice_file = /usr/share/sounds/alert.wav
+
+[paths]
+# work_folder = /tmp/CORVANTA/
+
+[serial]
+# COM1 = /dev/ttyUSB0
+
+[printers]
+# LPT1 = /dev/usb/lp0
+
+[platform]
+# ca_file = /etc/ssl/certs/ca-certificates.crt
+SETTINGS_EOF
+fi
+umask 022
+. "$SECRETS"
+ROLE_PASSWORD=$(sed -n 's/^role_password *= *//p' "$SETTINGS" | head -n 1)
+
+# The demo cluster.
+if [ ! -f "$STATE/pgdata/PG_VERSION" ]; then
+  echo "run: creating the demo database cluster in $STATE/pgdata"
+  pg_init "$STATE/pgdata" "$ADMIN_PASSWORD"
+fi
+chmod 755 "$STATE"
+if ! pg_running "$STATE/pgdata"; then
+  echo "run: starting the demo database server"
+  pg_start "$STATE/pgdata" "$STATE/run" "$PORT"
+fi
+
+export PGHOST=$STATE/run PGPORT=$PORT PGUSER=postgres PGPASSWORD=$ADMIN_PASSWORD
+if ! psql -Atq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$DB'" | grep -q 1; then
+  echo "run: loading the host database with demo data"
+  ZANTO_ROLE_PASSWORD=$ROLE_PASSWORD LOGIN_NAME=$LOGIN_NAME LOGIN_PASSWORD=$LOGIN_PASSWORD \
+    load_host_database "$DB"
+fi
+unset PGPASSWORD
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  cat >&2 <<MSG
+run: there is no display (DISPLAY is not set), so the checkpoint screen cannot be shown.
+     The demo database is ready. To run the screen on a virtual display:
+         xvfb-run -a scripts/run.sh
+     or from a desktop session, run scripts/run.sh there.
+MSG
+  exit 1
+fi
+
+echo "run: opening the checkpoint screen (station DEMO-STATION, company 1)"
+export ClientName=${ClientName:-DEMO-STATION}
+export ZANTO_SETTINGS=$SETTINGS
+ZANTO_DB_PASSWORD=$LOGIN_PASSWORD exec "$ROOT/build/bin/zanto-host" \
+  --server "$STATE/run:$PORT/$DB" --user "$LOGIN_NAME" --company 1 "$@"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds with sanitizers, starts a private throwaway PostgreSQL
+# server loaded with the host database, runs every test through CTest and stops everything it
+# started, also on failure. Exits non-zero when any test fails.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/pg-lib.sh"
+
+"$ROOT/scripts/install-deps.sh"
+BUILD=${ZANTO_TEST_BUILD_DIR:-$ROOT/build-test}
+"$ROOT/scripts/build.sh" --sanitize "$BUILD"
+
+WORK=$(mktemp -d /tmp/zanto-test.XXXXXX)
+chmod 755 "$WORK"
+cleanup() {
+  pg_stop "$WORK/data" immediate
+  rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+
+ADMIN_PASSWORD=$(random_secret)
+pg_init "$WORK/data" "$ADMIN_PASSWORD"
+pg_start "$WORK/data" "$WORK" 5432 "-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+
+export PGHOST=$WORK PGPORT=5432 PGUSER=postgres PGPASSWORD=$ADMIN_PASSWORD
+export ZANTO_ROLE_PASSWORD=$(random_secret)
+export LOGIN_NAME=zanto_test LOGIN_PASSWORD=$(random_secret)
+load_host_database zanto_template
+
+# The tests read these; the installation settings file of this machine is not used.
+: >"$WORK/settings.ini"
+export ZANTO_SETTINGS=$WORK/settings.ini
+export ZANTO_TEST_PGHOST=$WORK ZANTO_TEST_PGPORT=5432 ZANTO_TEST_ADMIN_PASSWORD=$ADMIN_PASSWORD
+export ZANTO_TEST_LOGIN=$LOGIN_NAME ZANTO_TEST_LOGIN_PASSWORD=$LOGIN_PASSWORD
+export ZANTO_TEST_TEMPLATE=zanto_template
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# ZANTO_CTEST_ARGS narrows the run while developing, e.g. "-R Devices".
+ctest --test-dir "$BUILD" --output-on-failure -j2 ${ZANTO_CTEST_ARGS:-}

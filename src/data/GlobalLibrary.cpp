@@ -1,0 +1,109 @@
+#include "data/GlobalLibrary.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/DateTime.h"
+#include "platform/InstallationSettings.h"
+#include "platform/Query.h"
+#include "platform/SqlDialect.h"
+
+namespace zanto {
+
+TGlobal_Library* Global_Library = nullptr;
+
+namespace {
+constexpr const char* kPapel = "ZANTO_USER";
+}
+
+TGlobal_Library::TGlobal_Library() { SQLconectionThreads.close(); }
+
+TGlobal_Library::~TGlobal_Library() {
+    DBXConnection.close();
+    SQLconectionThreads.close();
+}
+
+void TGlobal_Library::definirParametros(ConnectionParams params, std::string defaultCompany) {
+    params_ = std::move(params);
+    defaultCompany_ = std::move(defaultCompany);
+    definidos_ = true;
+}
+
+void TGlobal_Library::conectar() {
+    if (!definidos_)
+        throw std::runtime_error(
+            "A conexão não tem parâmetros do sistema principal: chame DBSyncXE primeiro.");
+    DBXConnection.aoConectar = [this](Connection& c) { prepararSessao(c); };
+    DBXConnection.open(params_);
+}
+
+void TGlobal_Library::prepararSessao(Connection& conexao) {
+    // 1. The role, enabled with the installation's password. PostgreSQL roles have no password
+    //    of their own: the database checks it, then the session takes the role.
+    Query papel(conexao, "SELECT zanto.habilitar_papel(:PAPEL, :SENHA)");
+    papel.bind("PAPEL", kPapel).bind("SENHA", configuracaoInstalacao().senhaPapel);
+    papel.abrir();
+    conexao.executarDireto("SET ROLE zanto_user");
+    // 2. The session's language and format settings.
+    Query(conexao, dialeto::bloco("ZANTO.SET_NLS_PARAMETERS")).abrir();
+    // 3. The session company from "DEFAULT COMPANY".
+    Query empresa(conexao, dialeto::bloco("ZANTO.PKG_ZANTO.SET_EMPRESA", {"empresa"}));
+    empresa.bind("empresa", empresaDoTexto(defaultCompany_));
+    empresa.abrir();
+}
+
+void TGlobal_Library::SetEmpresa(double empresa) {
+    Query bloco(conexaoPrincipal(), dialeto::bloco("ZANTO.PKG_ZANTO.SET_EMPRESA", {"empresa"}));
+    bloco.bind("empresa", empresa);
+    bloco.abrir();
+}
+
+void TGlobal_Library::SaveLog(const std::string& msg, const std::string& Nome) {
+    namespace fs = std::filesystem;
+    const fs::path pasta = fs::path(pastaDoExecutavel()) / "LogPDV";
+    std::error_code erro;
+    fs::create_directories(pasta, erro);
+    if (erro || !fs::is_directory(pasta, erro)) return;
+
+    const DateTime agora = agoraLocal();
+    const std::string dia = formatarData(agora, "yymmdd");
+    const fs::path arquivo = pasta / (Nome.empty() ? "Notificacoes_" + dia + ".txt"
+                                                   : Nome + dia + ".txt");
+    std::ofstream saida(arquivo, std::ios::app | std::ios::binary);
+    if (!saida) throw std::runtime_error("Não foi possível abrir o log " + arquivo.string());
+    if (msg.find("INICIO") != std::string::npos)
+        saida << msg << "\n";
+    else if (msg.find("FIM") != std::string::npos)
+        saida << msg << "\n\n";
+    else
+        saida << formatarData(agora, "dd/mm/yyyy hh:nn:ss") << " - " << msg << "\n";
+    saida.close();
+    if (!saida) throw std::runtime_error("Erro de escrita no log " + arquivo.string());
+}
+
+Connection& conexaoPrincipal() {
+    if (!Global_Library)
+        throw std::runtime_error("A biblioteca foi finalizada (LibExit): não há conexão.");
+    if (!Global_Library->DBXConnection.isOpen())
+        throw std::runtime_error(
+            "Não há conexão com o banco de dados: chame DBSyncXE primeiro.");
+    return Global_Library->DBXConnection;
+}
+
+double empresaDoTexto(const std::string& texto) {
+    double numero = 0;
+    return lerNumero(texto, numero) ? numero : 0.0;
+}
+
+std::string pastaDoExecutavel() {
+    std::error_code erro;
+    const auto executavel = std::filesystem::read_symlink("/proc/self/exe", erro);
+    if (erro) return "./";
+    return executavel.parent_path().string() + "/";
+}
+
+}  // namespace zanto

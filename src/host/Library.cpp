@@ -1,0 +1,108 @@
+#include "host/Library.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <memory>
+#include <stdexcept>
+
+#include "checkpoint/TF_PontoControleRastreabilidade1.h"
+#include "data/GlobalLibrary.h"
+#include "data/Helpers.h"
+#include "host/ConnectionText.h"
+#include "platform/Application.h"
+#include "platform/InstallationSettings.h"
+#include "platform/ServerName.h"
+#include "platform/TextCodec.h"
+
+namespace zanto {
+
+Library& Library::instancia() {
+    static Library biblioteca;
+    return biblioteca;
+}
+
+void Library::iniciar() {
+    if (Global_Library) return;
+    Global_Library = new TGlobal_Library();
+    estado_ = Estado::Carregada;
+}
+
+void Library::exigirConectada(const char* operacao) const {
+    if (estado_ == Estado::Finalizada)
+        throw std::runtime_error(std::string(operacao) +
+                                 ": a biblioteca foi finalizada (LibExit).");
+    if (estado_ != Estado::Conectada || !Global_Library || !Global_Library->DBXConnection.isOpen())
+        throw std::runtime_error(std::string(operacao) +
+                                 ": não há conexão com o banco de dados; chame DBSyncXE primeiro.");
+}
+
+void Library::DBSyncXE(std::string_view textoConexaoAnsi) {
+    if (estado_ == Estado::Finalizada)
+        throw std::runtime_error("DBSyncXE: a biblioteca foi finalizada (LibExit).");
+    aplicacao::janelaPrincipal();
+
+    recarregarConfiguracaoInstalacao();
+    const ConnectionText texto(
+        ansiParaUtf8(textoConexaoAnsi, configuracaoInstalacao().paginaCodigoAnsi));
+    const std::string servidor = texto.valor("SERVER NAME");
+    const std::string usuario = texto.valor("USER NAME");
+    const std::string senha = texto.valor("PASSWORD");
+    // Missing values are never filled in from anywhere else: refuse before connecting.
+    for (const auto& [nome, valor] :
+         {std::pair{"SERVER NAME", &servidor}, {"USER NAME", &usuario}, {"PASSWORD", &senha}})
+        if (valor->empty())
+            throw std::runtime_error(std::string("DBSyncXE: o texto de conexão não traz \"") +
+                                     nome + "\".");
+
+    ConnectionParams params = lerNomeServidor(servidor);
+    params.user = usuario;
+    params.password = senha;
+    Global_Library->DBXConnection.close();
+    estado_ = Estado::Carregada;
+    Global_Library->definirParametros(std::move(params), texto.valor("DEFAULT COMPANY"));
+    Global_Library->conectar();
+    estado_ = Estado::Conectada;
+}
+
+void Library::SetEmpresa(double empresa) {
+    exigirConectada("SetEmpresa");
+    Global_Library->SetEmpresa(empresa);
+}
+
+void Library::Ex_F_PontoControleRastreabilidade1(bool modal) {
+    exigirConectada("Ex_F_PontoControleRastreabilidade1");
+    auto* tela = new TF_PontoControleRastreabilidade1(aplicacao::janelaPrincipal());
+    ExibirTela(tela, modal);
+}
+
+bool relogiosDivergentes(DateTime servidor, DateTime local) {
+    using namespace std::chrono;
+    return servidor - hours(3) > local || servidor + hours(3) < local;
+}
+
+void Library::ExibirTela(TF_PontoControleRastreabilidade1* tela, bool modal) {
+    if (!modal) {
+        tela->show();
+        return;
+    }
+    std::unique_ptr<TF_PontoControleRastreabilidade1> dono(tela);
+    const DateTime servidor = DataHoraServidor();
+    if (relogiosDivergentes(servidor, relogioLocal())) {
+        QMessageBox::warning(aplicacao::janelaPrincipal(), QString(),
+                             QString::fromUtf8(kAvisoRelogio), QMessageBox::Ok);
+        return;
+    }
+    tela->exec();
+}
+
+void Library::LibExit() {
+    if (estado_ == Estado::Finalizada) return;
+    // Non-modal screens read through the data context: close them before it goes.
+    aplicacao::finalizar();
+    TGlobal_Library* contexto = Global_Library;
+    Global_Library = nullptr;
+    delete contexto;
+    estado_ = Estado::Finalizada;
+}
+
+}  // namespace zanto

@@ -1,0 +1,88 @@
+#include "platform/Connection.h"
+
+#include <libpq-fe.h>
+
+#include "platform/DatabaseError.h"
+#include "platform/PgResult.h"
+
+namespace zanto {
+
+Connection::~Connection() { close(); }
+
+pg_conn* Connection::handle() const {
+    if (!conexao_) throw DatabaseError("Conexão com o banco de dados não está aberta.");
+    return conexao_;
+}
+
+void Connection::open(const ConnectionParams& params) {
+    close();
+    const std::string porta = params.port.empty() ? "5432" : params.port;
+    // Explicit values for everything libpq would otherwise read from PG* variables or files.
+    const char* chaves[] = {"host",     "port",        "dbname",          "user",
+                            "password", "passfile",    "service",         "options",
+                            "application_name", "client_encoding", "connect_timeout", nullptr};
+    const char* valores[] = {params.host.c_str(),
+                             porta.c_str(),
+                             params.database.c_str(),
+                             params.user.c_str(),
+                             params.password.c_str(),
+                             "/dev/null",
+                             "",
+                             "",
+                             "zanto-checkpoint",
+                             "UTF8",
+                             "10",
+                             nullptr};
+    PGconn* nova = PQconnectdbParams(chaves, valores, 0);
+    if (!nova) throw DatabaseError("Sem memória para abrir a conexão com o banco de dados.");
+    if (PQstatus(nova) != CONNECTION_OK) {
+        std::string mensagem = PQerrorMessage(nova);
+        PQfinish(nova);
+        throw DatabaseError(aparaMensagem(mensagem), "08001");
+    }
+    conexao_ = nova;
+    emTransacao_ = false;
+    contador_ = 0;
+    if (aoConectar) {
+        try {
+            aoConectar(*this);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+}
+
+void Connection::close() {
+    if (conexao_) {
+        PQfinish(conexao_);
+        conexao_ = nullptr;
+    }
+    emTransacao_ = false;
+}
+
+void Connection::executarDireto(const std::string& sql) {
+    ++contador_;
+    PgResult resultado(PQexec(handle(), sql.c_str()));
+    verificarResultado(handle(), resultado.get());
+}
+
+void Connection::iniciarTransacao() {
+    if (emTransacao_) throw DatabaseError("Já existe uma transação aberta nesta conexão.");
+    executarDireto("BEGIN");
+    emTransacao_ = true;
+}
+
+void Connection::confirmar() {
+    if (!emTransacao_) throw DatabaseError("Não há transação aberta para confirmar.");
+    emTransacao_ = false;
+    executarDireto("COMMIT");
+}
+
+void Connection::desfazer() {
+    if (!emTransacao_) return;
+    emTransacao_ = false;
+    executarDireto("ROLLBACK");
+}
+
+}  // namespace zanto

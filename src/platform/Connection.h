@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct pg_conn;
+
+namespace zanto {
+
+// Where and as whom to connect. Every value is explicit: nothing falls back to the environment.
+struct ConnectionParams {
+    std::string host;  // host name, address, or socket directory (starts with "/")
+    std::string port;  // empty: 5432
+    std::string database;
+    std::string user;
+    std::string password;
+};
+
+// One libpq connection. Statements autocommit unless a transaction is open.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Runs after every successful open; a throw closes the connection and reaches the caller.
+    std::function<void(Connection&)> aoConectar;
+
+    void open(const ConnectionParams& params);
+    void close();
+    bool isOpen() const { return conexao_ != nullptr; }
+    pg_conn* handle() const;
+
+    void iniciarTransacao();
+    void confirmar();
+    void desfazer();
+    bool emTransacao() const { return emTransacao_; }
+
+    // Runs a statement text without binds (SET, BEGIN, ...).
+    void executarDireto(const std::string& sql);
+
+    // Number of statements sent since the connection opened (for measuring hot paths).
+    long long statementsSent() const { return contador_; }
+    void contarStatement() { ++contador_; }
+
+private:
+    pg_conn* conexao_ = nullptr;
+    bool emTransacao_ = false;
+    long long contador_ = 0;
+};
+
+}  // namespace zanto

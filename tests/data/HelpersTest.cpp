@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/GlobalLibrary.h"
+#include "data/Helpers.h"
+#include "platform/Query.h"
+#include "support/Connected.h"
+
+namespace zanto {
+namespace {
+
+using teste::Conectado;
+
+TEST_F(Conectado, DataHoraServidorEEmpresaSessao) {
+    const auto diferenca = DataHoraServidor() - agoraLocal();
+    EXPECT_LT(std::chrono::abs(diferenca), std::chrono::minutes(1));
+    EXPECT_EQ(EmpresaSessao(), 1);
+}
+
+TEST_F(Conectado, ValorConfiguracaoLeColunaERecusaNomesQueNaoSaoIdentificadores) {
+    EXPECT_EQ(ValorConfiguracao("TIPO_SEQUENCIA_ABATE"), Value("E"));
+    for (const char* ruim : {"1; DROP TABLE zanto.config_zanto", "a b", "zanto.config_zanto.x",
+                             "x--", ""})
+        EXPECT_THROW(ValorConfiguracao(ruim), std::invalid_argument) << ruim;
+    banco.admin("DELETE FROM zanto.config_zanto");
+    EXPECT_TRUE(ValorConfiguracao("TIPO_SEQUENCIA_ABATE").isNull());
+}
+
+TEST_F(Conectado, ProximoValorSequenciaAparaONomeEExplicaOErro) {
+    const double primeiro = ProximoValorSequencia("  zanto_pec.sq_registro_abate ");
+    EXPECT_EQ(ProximoValorSequencia("ZANTO_PEC.SQ_REGISTRO_ABATE"), primeiro + 1);
+    try {
+        ProximoValorSequencia("  zanto_pec.nao_existe  ");
+        FAIL() << "no error";
+    } catch (const std::exception& erro) {
+        EXPECT_STREQ(erro.what(), "Sequence zanto_pec.nao_existe não existe!");
+    }
+    // A name that is no identifier is refused by the server, never pasted into the statement.
+    EXPECT_THROW(ProximoValorSequencia("x'); DELETE FROM zanto.config_zanto; --"),
+                 std::runtime_error);
+    EXPECT_FALSE(ValorConfiguracao("TIPO_SEQUENCIA_ABATE").isNull());
+}
+
+TEST_F(Conectado, ListaParametroGuardaCadaTipoNaSuaColuna) {
+    const auto data = *lerIso("2026-12-15 00:00:00");
+    struct Caso {
+        Value valor;
+        const char* coluna;  // nullptr: refused
+    } casos[] = {
+        {Value::inteiro(ValueType::Int8, 3), "NUMERO"},
+        {Value::inteiro(ValueType::Int16, 300), "NUMERO"},
+        {Value(70000), "NUMERO"},
+        {Value::inteiro(ValueType::UInt8, 200), "NUMERO"},
+        {Value(2.5), "NUMERO"},
+        {Value::real(ValueType::Currency, 9.99), "NUMERO"},
+        {Value(data), "DATA"},
+        {Value("ABC"), "CARACTER"},
+        {Value(true), nullptr},
+        {Value(), nullptr},
+        {Value::decimal("123456789012"), nullptr},
+    };
+    LimparListaParametro(10);
+    int guardados = 0;
+    for (const auto& caso : casos) {
+        if (!caso.coluna) {
+            try {
+                InserirListaParametro(10, caso.valor);
+                ADD_FAILURE() << "accepted " << nomeDoTipo(caso.valor.tipo());
+            } catch (const std::runtime_error& erro) {
+                EXPECT_STREQ(erro.what(), "Tipo de dado inválido!");
+            }
+            continue;
+        }
+        InserirListaParametro(10, caso.valor);
+        ++guardados;
+        Query q(conexaoPrincipal(), std::string("SELECT ") + caso.coluna +
+                                        " FROM zanto.clausula_in WHERE chave = 10 AND " +
+                                        caso.coluna + " IS NOT NULL");
+        ResultSet r = q.abrir();
+        bool achou = false;
+        for (; !r.eof(); r.proximo()) achou = achou || r.valor(0) == caso.valor;
+        EXPECT_TRUE(achou) << nomeDoTipo(caso.valor.tipo());
+    }
+    Query contar(conexaoPrincipal(), "SELECT count(*) FROM zanto.clausula_in WHERE chave = 10");
+    EXPECT_EQ(contar.abrir().valor(0).toInt(), guardados);
+    LimparListaParametro(10);
+    EXPECT_EQ(Query(conexaoPrincipal(), "SELECT count(*) FROM zanto.clausula_in WHERE chave = 10")
+                  .abrir()
+                  .valor(0)
+                  .toInt(),
+              0);
+}
+
+TEST_F(Conectado, BuscarValorDevolveTextoOuNulo) {
+    EXPECT_EQ(BuscarValor("zanto.config_zanto", "tipo_sequencia_abate", "id_config_zanto", Value(1)),
+              Value("E"));
+    EXPECT_TRUE(BuscarValor("zanto.config_zanto", "tipo_sequencia_abate", "id_config_zanto", Value(2)).isNull());
+    EXPECT_TRUE(
+        BuscarValor("zanto.config_zanto", "tipo_sequencia_abate", "id_config_zanto", Value(1), "1 = 0").isNull());
+    EXPECT_THROW(BuscarValor("zanto.config_zanto;", "x", "y", Value(1)), std::invalid_argument);
+}
+
+TEST(Helpers, NomeEstacao) {
+    struct Caso {
+        std::optional<std::string> cliente;
+        const char* computador;
+        const char* esperado;
+    } casos[] = {
+        {"balanca-07", "host", "BALANCA-07"},
+        {"  abcd  ", "host", "ABCD"},
+        {"console", "host", "CONSOLE"},  // only the exact text "Console" is rejected
+        {"Console", "host", "HOST"},
+        {"MS Sans Serif", "host", "HOST"},
+        {"ABC", "host", "HOST"},
+        {"", "plant-pc", "PLANT-PC"},
+        {std::nullopt, "plant-pc", "PLANT-PC"},
+        {"ABCDEFGHIJKLMNOP", "host", "HOST"},  // longer than 15 characters: unusable
+        {std::nullopt, "a-very-long-computer-name", "A-VERY-LONG-COM"},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(escolherNomeEstacao(caso.cliente, caso.computador), caso.esperado)
+            << caso.cliente.value_or("(unset)");
+}
+
+TEST(Helpers, ContemNaoDigitoEHexParaTexto) {
+    EXPECT_FALSE(ContemNaoDigito(""));
+    EXPECT_FALSE(ContemNaoDigito("0123456789"));
+    EXPECT_TRUE(ContemNaoDigito("12a"));
+    EXPECT_TRUE(ContemNaoDigito(" 12"));
+    EXPECT_TRUE(ContemNaoDigito("\xC2\xB9"));  // a superscript digit is no "0" to "9"
+
+    EXPECT_EQ(HexParaTexto("41004200"), "AB");
+    EXPECT_EQ(HexParaTexto("e700e300"), "\xC3\xA7\xC3\xA3");  // "çã"
+    EXPECT_EQ(HexParaTexto("3DD800DE"), "\xF0\x9F\x98\x80");  // a surrogate pair
+    EXPECT_EQ(HexParaTexto("4100zz00420"), "A");              // stops at the first non-hex digit
+    EXPECT_EQ(HexParaTexto(""), "");
+}
+
+class SaveLogTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        std::filesystem::remove(arquivo(nome));
+        std::filesystem::remove(arquivo(""));
+    }
+    static std::filesystem::path arquivo(const std::string& base) {
+        const std::string dia = formatarData(agoraLocal(), "yymmdd");
+        return std::filesystem::path(pastaDoExecutavel()) / "LogPDV" /
+               ((base.empty() ? "Notificacoes_" : base) + dia + ".txt");
+    }
+    static std::string ler(const std::filesystem::path& caminho) {
+        std::ifstream entrada(caminho);
+        std::stringstream texto;
+        texto << entrada.rdbuf();
+        return texto.str();
+    }
+    TGlobal_Library contexto;
+    std::string nome = "teste_" + std::to_string(getpid()) + "_";
+};
+
+TEST_F(SaveLogTest, FormasDaLinha) {
+    contexto.SaveLog("INICIO do lote", nome);
+    contexto.SaveLog("leitura 123", nome);
+    contexto.SaveLog("FIM do lote", nome);
+    contexto.SaveLog("INICIO e FIM", nome);
+    const std::string texto = ler(arquivo(nome));
+    std::istringstream linhas(texto);
+    std::string linha;
+    std::getline(linhas, linha);
+    EXPECT_EQ(linha, "INICIO do lote");
+    std::getline(linhas, linha);
+    EXPECT_EQ(linha.size(), 19 + 3 + 11u) << linha;
+    EXPECT_EQ(linha.substr(19), " - leitura 123");
+    EXPECT_EQ(linha.substr(2, 1) + linha.substr(5, 1) + linha.substr(13, 1), "//:");
+    std::getline(linhas, linha);
+    EXPECT_EQ(linha, "FIM do lote");
+    std::getline(linhas, linha);
+    EXPECT_EQ(linha, "");
+    std::getline(linhas, linha);
+    EXPECT_EQ(linha, "INICIO e FIM");
+    EXPECT_FALSE(std::getline(linhas, linha));
+
+    contexto.SaveLog("sem nome", "");
+    EXPECT_NE(ler(arquivo("")).find(" - sem nome"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zanto

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/InstallationSettings.h"
+#include "platform/TextCodec.h"
+
+namespace zanto {
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        antes_ = std::getenv("ZANTO_SETTINGS") ? std::getenv("ZANTO_SETTINGS") : "";
+        arquivo_ = std::filesystem::temp_directory_path() /
+                   ("zanto-settings-" + std::to_string(::getpid()) + ".ini");
+        setenv("ZANTO_SETTINGS", arquivo_.c_str(), 1);
+        for (const char* v : {"ZANTO_ROLE_PASSWORD", "ZANTO_SERIAL_PORTS", "ZANTO_WORK_FOLDER"}) {
+            if (const char* valor = std::getenv(v)) guardados_.emplace_back(v, valor);
+            unsetenv(v);
+        }
+    }
+    void TearDown() override {
+        std::filesystem::remove(arquivo_);
+        setenv("ZANTO_SETTINGS", antes_.c_str(), 1);
+        for (const auto& [nome, valor] : guardados_) setenv(nome.c_str(), valor.c_str(), 1);
+        unsetenv("ZANTO_SERIAL_PORTS");
+        unsetenv("ZANTO_WORK_FOLDER");
+    }
+    void escrever(const std::string& texto) { std::ofstream(arquivo_) << texto; }
+
+    std::filesystem::path arquivo_;
+    std::string antes_;
+    std::vector<std::pair<std::string, std::string>> guardados_;
+};
+
+TEST_F(Settings, ArquivoEVariaveis) {
+    escrever(
+        "# comment\n[database]\nrole_password = s3cr=et\n[serial]\ncom1 = /dev/ttyUSB0\n"
+        "[paths]\nwork_folder=/var/tmp/zanto\n");
+    InstallationSettings s = lerConfiguracaoInstalacao();
+    EXPECT_EQ(s.senhaPapel, "s3cr=et");
+    EXPECT_EQ(s.pastaTrabalho, "/var/tmp/zanto/");
+    EXPECT_EQ(s.dispositivoSerial("COM1"), "/dev/ttyUSB0");
+    EXPECT_EQ(s.dispositivoSerial("com3"), "/dev/ttyS2");
+    EXPECT_EQ(s.dispositivoSerial("/dev/pts/7"), "/dev/pts/7");
+    EXPECT_EQ(s.dispositivoSerial("LPT1"), "LPT1");
+
+    setenv("ZANTO_ROLE_PASSWORD", "do-ambiente", 1);
+    setenv("ZANTO_SERIAL_PORTS", "COM1=/dev/pts/3; COM2=/dev/pts/4", 1);
+    s = lerConfiguracaoInstalacao();
+    EXPECT_EQ(s.senhaPapel, "do-ambiente");
+    EXPECT_EQ(s.dispositivoSerial("COM1"), "/dev/pts/3");
+    EXPECT_EQ(s.dispositivoSerial("COM2"), "/dev/pts/4");
+}
+
+TEST_F(Settings, EntradasMalFormadasDizemOndeEstao) {
+    escrever("[database]\nrole_password\n");
+    try {
+        lerConfiguracaoInstalacao();
+        FAIL();
+    } catch (const std::runtime_error& erro) {
+        EXPECT_NE(std::string(erro.what()).find("linha 2"), std::string::npos) << erro.what();
+        EXPECT_EQ(std::string(erro.what()).find("role_password ="), std::string::npos);
+    }
+    escrever("");
+    setenv("ZANTO_SERIAL_PORTS", "COM1", 1);
+    EXPECT_THROW(lerConfiguracaoInstalacao(), std::runtime_error);
+    std::filesystem::remove(arquivo_);
+    unsetenv("ZANTO_SERIAL_PORTS");
+    EXPECT_THROW(lerConfiguracaoInstalacao(), std::runtime_error);  // named file missing
+}
+
+TEST(TextCodec, Windows1252) {
+    EXPECT_EQ(ansiParaUtf8("Cora\xE7\xE3o \x80", "WINDOWS-1252"), "Coração €");
+    EXPECT_EQ(utf8ParaAnsi("Coração", "WINDOWS-1252"), "Cora\xE7\xE3o");
+    EXPECT_EQ(utf8ParaAnsi("a\xE2\x98\x83z", "WINDOWS-1252"), "a?z");  // no snowman in 1252
+    EXPECT_EQ(ansiParaUtf8("a\x81z", "WINDOWS-1252"), "a?z");         // undefined byte
+    EXPECT_THROW(ansiParaUtf8("x", "NO-SUCH-CODEPAGE"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace zanto
