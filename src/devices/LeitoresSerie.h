@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "devices/ComDataPacket.h"
+#include "devices/ComPort.h"
+#include "devices/TParametrizacaoPeriferico.h"
+
+namespace zanto {
+
+// Shows a warning text to the operator.
+using Avisar = std::function<void(const std::string& texto)>;
+// Lets the operator edit a port's name and line settings; true when confirmed.
+using EditarPorta = std::function<bool(std::string& porta, ParametrosSerial& parametros)>;
+
+// "Porta de Comunicação parametrizada "<port>" não existe ou está indisponível."
+std::string textoPortaIndisponivel(const std::string& porta);
+// The warning box (title ".:: Advertência ::.") over the active window.
+void avisoPadrao(const std::string& texto);
+
+// Configures reader 1 (barcodes) from the station's settings and opens it. A port that does
+// not exist or is busy is reported through avisar and gives false; any other failure gives
+// false silently.
+bool AbrirLeitorCodigoBarras(TComPort& porta, TComDataPacket& pacote,
+                             const TParametrizacaoPeriferico& parametros, const Avisar& avisar);
+// Same for reader 2 (RFID): no existence check; start and stop strings only when set; a failure
+// to open is reported through avisar.
+bool AbrirLeitorRFID(TComPort& porta, TComDataPacket& pacote,
+                     const TParametrizacaoPeriferico& parametros, const Avisar& avisar);
+// When connected: saves the settings to PORT.INI in the work folder, empties the buffers and
+// closes.
+void FecharLeitor(TComPort& porta);
+// Whether the named port ("COM3" or a device path) can be opened exclusively right now.
+bool PortaComunicacaoExiste(const std::string& nome);
+// A setup button: closes the port (without saving), lets the operator edit its settings, saves
+// them to PORT.INI in the work folder and opens the port again. Errors are ignored.
+void ConfigurarPortaLeitor(TComPort& porta, const EditarPorta& editar);
+
+// The checkpoint screen's two reader ports with their splitters and lamps, wired to plain
+// callbacks so the screen's controller needs no widget.
+class TLeitoresSerie {
+  public:
+    TLeitoresSerie();
+    TLeitoresSerie(const TLeitoresSerie&) = delete;
+    TLeitoresSerie& operator=(const TLeitoresSerie&) = delete;
+
+    TComPort ComPort{"ComPort"};
+    TComDataPacket ComDataPacket;
+    TComPort ComPortRFID{"ComPortRFID"};
+    TComDataPacket ComDataPacketRFID;
+
+    // Packets of reader 1 (barcodes) and reader 2 (RFID), as text.
+    std::function<void(const std::string&)> aoReceberLeitura;
+    std::function<void(const std::string&)> aoReceberLeituraRFID;
+    // Lamps: true while the port is open.
+    std::function<void(bool)> aoMudarEstadoLeitor;
+    std::function<void(bool)> aoMudarEstadoLeitorRFID;
+    // Warnings for the operator (by default the warning box).
+    Avisar avisar = avisoPadrao;
+    // The setup dialog (by default the serial setup dialog over the active window).
+    EditarPorta editarPorta;
+
+    // At the screen's show: unless the station has no serial ports, opens reader 1 when its
+    // kind is "S" and reader 2 when its kind is "S" and it is active. The results only reach the
+    // operator as warnings and lamps.
+    void abrir(const TParametrizacaoPeriferico& parametros);
+    // At the screen's close: closes (and saves) every connected reader port.
+    void fechar();
+    // The "Leitor CodBar" and "Leitor RFID" buttons.
+    void configurarLeitor();
+    void configurarLeitorRFID();
+
+  private:
+    void avisarPerda(const TComPort& porta);
+};
+
+}  // namespace zanto

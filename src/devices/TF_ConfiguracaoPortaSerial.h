@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "platform/SerialPort.h"
+
+class QComboBox;
+
+namespace zanto {
+
+// The serial setup dialog of a reader port: port, baud rate, data bits, stop bits, parity and
+// flow control.
+class TF_ConfiguracaoPortaSerial : public QDialog {
+    Q_OBJECT
+  public:
+    TF_ConfiguracaoPortaSerial(QWidget* pai, const std::string& porta,
+                               const ParametrosSerial& parametros);
+
+    std::string porta() const;
+    // The edited settings; a baud rate that is no positive number keeps the one given.
+    ParametrosSerial parametros() const;
+
+    QComboBox* cbPorta = nullptr;
+    QComboBox* cbTaxa = nullptr;
+    QComboBox* cbBitsDados = nullptr;
+    QComboBox* cbBitsParada = nullptr;
+    QComboBox* cbParidade = nullptr;
+    QComboBox* cbFluxo = nullptr;
+
+  private:
+    ParametrosSerial original_;
+};
+
+// Shows the dialog modally; on confirmation copies the choices into porta and parametros.
+bool editarConfiguracaoPorta(QWidget* pai, std::string& porta, ParametrosSerial& parametros);
+
+}  // namespace zanto
