@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # build
   g++ make cmake pkg-config
-  qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libpq-dev libcups2-dev
+  qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-qpa-plugins libpq-dev libcups2-dev
   libcurl4-openssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # run: database server and client, display, fonts, readers, printing

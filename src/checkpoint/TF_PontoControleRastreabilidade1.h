@@ -1,14 +1,196 @@
 #pragma once
 
-#include <QDialog>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <map>
+#include <memory>
+
+#include "checkpoint/CheckpointController.h"
+#include "checkpoint/CheckpointView.h"
+#include "dialogs/TCF_Single_Form7.h"
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+class QFrame;
+class QToolButton;
 
 namespace zanto {
 
-// The checkpoint screen. Shown modally (destroyed afterwards) or non-modally (closing hides it).
-class TF_PontoControleRastreabilidade1 : public QDialog {
+class TComLed;
+class TLeitoresSerie;
+class TF_PontoControleRastreabilidade1;
+
+// Virtual-key code of a Qt key event (F1..F12 = 112..123, Enter = 13, keypad digits 96..105).
+Tecla teclaDoEvento(const QKeyEvent& evento);
+
+// An edit field of the screen whose focus, keys and text changes go to the controller.
+class CampoTela : public QLineEdit {
+    Q_OBJECT
+public:
+    CampoTela(TF_PontoControleRastreabilidade1& tela, Area area);
+
+protected:
+    void focusInEvent(QFocusEvent* evento) override;
+    void focusOutEvent(QFocusEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    TF_PontoControleRastreabilidade1& tela_;
+    Area area_;
+};
+
+// A single-choice list of the screen; keys, focus and close-up go to the registration rules.
+class ListaTela : public QComboBox {
+    Q_OBJECT
+public:
+    ListaTela(TF_PontoControleRastreabilidade1& tela, Lista lista);
+    void hidePopup() override;
+
+protected:
+    void focusInEvent(QFocusEvent* evento) override;
+    void focusOutEvent(QFocusEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    TF_PontoControleRastreabilidade1& tela_;
+    Lista lista_;
+};
+
+// The manual disqualification check list's drop-down.
+class ListaMotivosTela : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListaMotivosTela(TF_PontoControleRastreabilidade1& tela);
+
+protected:
+    void focusInEvent(QFocusEvent* evento) override;
+    void focusOutEvent(QFocusEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    TF_PontoControleRastreabilidade1& tela_;
+};
+
+// The checkpoint screen "Ponto de Controle da Rastreabilidade #1": lays out the areas and shows
+// what the controller tells it. Every rule lives in the controller.
+class TF_PontoControleRastreabilidade1 : public TCF_Single_Form7, public CheckpointView {
     Q_OBJECT
 public:
     explicit TF_PontoControleRastreabilidade1(QWidget* dono);
+    ~TF_PontoControleRastreabilidade1() override;
+
+    CheckpointController& controlador() { return *controlador_; }
+    TLeitoresSerie& leitores() { return *leitores_; }
+
+    // CheckpointView
+    void definirTexto(Campo campo, const std::string& texto) override;
+    std::string texto(Campo campo) const override;
+    void mensagem(const std::string& texto, Cor cor) override;
+    void corMensagem(Cor cor) override;
+    void mensagemTecnica(const std::string& texto, Cor cor, int tamanhoFonte) override;
+    void definirTituloCracha(const std::string& titulo, const std::string& atalho) override;
+    void mostrarAviso(Aviso aviso, bool visivel) override;
+    void definirLegendaIdade(const std::vector<std::string>& linhas) override;
+    void habilitarArea(Area area, bool habilitada) override;
+    bool areaHabilitada(Area area) const override;
+    void destacarAtalho(Area area, bool destacado) override;
+    void focar(Area area, bool selecionarTexto) override;
+    void colorirCampo(Area area, Cor cor) override;
+    void definirLayoutGeneroCarimbo(LayoutGeneroCarimbo layout) override;
+    void mostrarLinhaClassificacao(bool visivel, int alturaTela) override;
+    void mostrarRFID(bool visivel) override;
+    void mostrarBotao(Botao botao, bool visivel) override;
+    void habilitarBotao(Botao botao, bool habilitado) override;
+    void mostrarLampada(Lampada lampada, bool visivel) override;
+    void ordenarBotoesBarra() override;
+    void mostrarQuadroSequencias(bool visivel) override;
+    void definirSequenciasGeradas(const ResultSet& linhas) override;
+    void definirItens(Lista lista, const ItensLista& itens) override;
+    void selecionarItem(Lista lista, int indice) override;
+    int itemSelecionado(Lista lista) const override;
+    int quantidadeItens(Lista lista) const override;
+    ItensLista itens(Lista lista) const override;
+    void fecharLista(Lista lista) override;
+    void definirMotivos(const std::vector<std::string>& siglas) override;
+    std::vector<std::string> motivos() const override;
+    void marcarMotivos(const std::vector<bool>& marcados) override;
+    std::vector<bool> motivosMarcados() const override;
+    void definirTextoMotivos(const std::string& texto) override;
+    void abrirListaMotivos(bool aberta) override;
+    bool listaMotivosAberta() const override;
+    void definirTeclasTela(bool ativas) override;
+    void notificar(const std::string& texto, int tamanhoFonte, bool somErro) override;
+    std::optional<std::string> perguntarTexto(const std::string& titulo,
+                                              const std::string& rotulo) override;
+    std::optional<std::size_t> escolherLote(const ResultSet& lotes) override;
+    void iniciarTimerMensagem(int intervaloMs) override;
+    void pararTimerMensagem() override;
+    void processarPinturas() override;
+
+    // Runs a step of the controller; an error is shown in the standard error box and the
+    // screen stays open.
+    template <typename Passo>
+    void executar(Passo&& passo);
+
+protected:
+    bool FormKeyDown(QKeyEvent* evento) override;
+    bool FormKeyPress(QChar& tecla) override;
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+
+private:
+    struct AreaTela {
+        QFrame* painel = nullptr;
+        QLabel* atalho = nullptr;
+        QWidget* campo = nullptr;
+    };
+    QLabel* novoAtalho(const QString& texto);
+    QFrame* novoPainel(const QString& titulo, QWidget* campo, QLabel** rotuloTitulo = nullptr);
+    QLabel* valorLote(QWidget* dono);
+    void montarBarra();
+    void montarTela();
+    void atualizarTextoMotivos();
+    void mostrarErro(const std::exception& erro);
+
+    std::unique_ptr<CheckpointController> controlador_;
+    std::unique_ptr<TLeitoresSerie> leitores_;
+    std::map<Area, AreaTela> areas_;
+    std::map<Campo, QWidget*> campos_;
+    std::map<Lista, ListaTela*> listas_;
+    std::map<Lista, ItensLista> itens_;
+    std::map<Botao, QToolButton*> botoes_;
+    std::map<Aviso, QLabel*> avisos_;
+    TComLed* lampadaCodigoBarras_ = nullptr;
+    TComLed* lampadaRFID_ = nullptr;
+    QLabel* lblMensagem_ = nullptr;
+    QLabel* lblMensagemTecnica_ = nullptr;
+    QLabel* lblTituloCracha_ = nullptr;
+    QLabel* lblLegendaIdade_ = nullptr;
+    QLineEdit* edtMotivos_ = nullptr;
+    ListaMotivosTela* lstMotivos_ = nullptr;
+    QFrame* linhaGeneroCarimbo_ = nullptr;
+    QFrame* linhaClassificacao_ = nullptr;
+    QFrame* pnlSequenciaGerada_ = nullptr;
+    QTableWidget* grdSequencias_ = nullptr;
+    QTimer* timerMensagem_ = nullptr;
+    std::string textoMotivosFixo_;
+    bool fechando_ = false;
+    friend class CampoTela;
+    friend class ListaTela;
+    friend class ListaMotivosTela;
 };
+
+template <typename Passo>
+void TF_PontoControleRastreabilidade1::executar(Passo&& passo) {
+    try {
+        passo();
+    } catch (const std::exception& erro) {
+        mostrarErro(erro);
+    }
+}
 
 }  // namespace zanto

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/Query.h"
+#include "registration/RegistrationRules.h"
+
+namespace zanto {
+
+// Keys as the screen reports them: virtual-key codes (F1..F12 = 112..123, Enter = 13,
+// letters = their upper-case code, keypad digits = 96..105) and the modifiers held.
+struct Tecla {
+    int codigo = 0;
+    bool shift = false;
+    bool ctrl = false;
+};
+
+namespace tecla {
+inline constexpr int Enter = 13;
+inline constexpr int Backspace = 8;
+inline bool funcao(int codigo) { return codigo >= 112 && codigo <= 123; }
+}  // namespace tecla
+
+// The checkpoint screen's dialogue: parameters, lot and sequence, the input flow driven by
+// function keys and readers, and the ear-tag and badge validation. The registration rules it
+// derives from hold the classification, disqualification and confirmation.
+class CheckpointController : public RegistrationRules {
+public:
+    explicit CheckpointController(CheckpointView& view);
+
+    double Layout_EXP_GRF = 0;  // export layout whose printer graphics are offered first
+    bool segundaVia = false;    // reprint flags
+    bool ultimaEtiqueta = false;
+
+    // The station's reader ports, opened with its settings when the screen is shown and closed
+    // when it closes. The screen installs them; a screen without them opens no reader.
+    std::function<void(const TParametrizacaoPeriferico&)> abrirLeitores;
+    std::function<void()> fecharLeitores;
+
+    // Screen life cycle.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+
+    // Company and station parameters, and the layout they switch.
+    void CarregarParametros();
+    void AjustarLayout();
+    void ExibirQuadroSequencias();
+    void AtualizarSequenciasGeradas() override;
+    bool integracaoPlataformaConfigurada() override;
+    bool consultaPlataformaAberta() const { return Q_TestaMetodo.has_value(); }
+
+    // Slaughter lot and sequence.
+    void alterarDataAbate();  // Shift+Ctrl+D
+    void SelecionarLote();
+    void SelecionarLoteEscala();
+    void RecarregarLote();
+    void CalcularSequenciaAbate() override;
+    bool loteEsgotado() const;
+
+    // The input flow.
+    void AcionarAtalho() override;
+    void DesativarCampos();
+    void DestacarAtalhos() override;
+    void AtualizarConfirmacao() override;
+    void FecharListas();
+    void LimparAnimal();
+    void ProcessarLeitura(const std::string& leitura);
+    void ValidarDigitacao();
+    // A packet of the serial barcode reader (or an answer of the manual code prompt).
+    void pacoteLeitorCodigoBarras(const std::string& pacote);
+    void aoDispararTimerMensagem();
+
+    // Screen-level keys; true when the key was handled and must go no further.
+    bool FormKeyDown(const Tecla& tecla);
+    // Character keys after the base form's Enter handling ('\0' stands for a swallowed Enter);
+    // true when the character is swallowed.
+    bool FormKeyPress(char32_t& caractere);
+
+    // Field handlers of the ear-tag, badge, RFID, sex and age fields.
+    void aoEntrarCampo(Area area);
+    void aoSairCampo(Area area);
+    // A key in the field; true when the field must not take it.
+    bool teclaCampo(Area area, const Tecla& tecla, char32_t caractere);
+    void aoMudarTexto(Area area);
+
+    // Ear tag and badge validation.
+    // The identification a reading stands for; nullopt when an ambiguous short number makes the
+    // operator type the whole ear tag (the reading is abandoned).
+    std::optional<std::string> NormalizarBrinco(const std::string& leitura);
+    void LerBrinco(const std::string& brinco);
+    void LerCracha(const std::string& cracha);
+    void ProcessarLeituraRFID(const std::string& leitura);
+    std::string NormalizarTagRFID(const std::string& leitura) const;
+    bool VerificarTagRFIDLote() override;
+    void LimparIdentificadorRFID() override;
+
+private:
+    void abrirConsultaPlataforma();
+    void carregarListaRacas();
+    void carregarMotivosVisiveis();
+    void carregarLegendaIdade();
+    void reabrirConsultaGraficos();
+    void mostrarLinhaClassificacao();
+
+    void limparCamposDoAnimal();
+    void mostrarValoresLote();
+    void copiarLote(const ResultSet& lote, bool comIdLote);
+    bool exigirBrinco(const char* mensagem, int atalhoSeFaltar = 113);
+    void depoisDoBrinco();
+    void despacharTecla(int codigo);
+    bool areaGeneroVisivel() const;
+    bool areaCarimboVisivel() const;
+    void recarregarMotivosManuais();
+    void adicionarMotivoLido(const std::string& sigla);
+    void lerDia(const std::string& brinco);
+    void selecionarChave(Lista lista, const Value& chave);
+    void verificarCurral(const std::string& brinco);
+    std::optional<std::string> resolverNumeroCurto(const std::string& leitura);
+
+    std::optional<ResultSet> Q_TestaMetodo;
+    ResultSet Q_Raca;
+    ResultSet Q_MotivoDesclassificacao;
+    ResultSet Q_Grf;
+};
+
+}  // namespace zanto

@@ -1,0 +1,362 @@
+// Ear-tag, badge and RFID validation: short numbers, the DIA lookup, duplicate checks and the
+// pen-record corrections.
+#include <algorithm>
+#include <cctype>
+
+#include "checkpoint/CheckpointController.h"
+#include "data/GlobalLibrary.h"
+#include "data/Helpers.h"
+
+namespace zanto {
+
+namespace {
+
+std::string aparar(const std::string& texto) {
+    const auto inicio = texto.find_first_not_of(" \t\r\n");
+    if (inicio == std::string::npos) return {};
+    const auto fim = texto.find_last_not_of(" \t\r\n");
+    return texto.substr(inicio, fim - inicio + 1);
+}
+
+constexpr const char* kNaoRegistrado =
+    "NOT EXISTS (SELECT 1 FROM zanto_pec.registro_abate R WHERE R.ID_DIA = D.ID_DIA)";
+
+constexpr const char* kMensagemAmbiguo =
+    "Operação não permitida! \nIdentificado mais de um brinco com o número informado.\n"
+    "Informe o brinco inteiro.";
+
+}  // namespace
+
+std::optional<std::string> CheckpointController::resolverNumeroCurto(const std::string& leitura) {
+    // Unregistered DIAs of any date with this short number, latest slaughter date first.
+    Query q14(conexaoPrincipal(), std::string(R"(
+        SELECT D.NUMERO_DIA, OC.DATA_ABATE,
+               COUNT(*) OVER (PARTITION BY OC.DATA_ABATE) AS QTDE_DATA
+          FROM zanto_pec.dia D
+          JOIN zanto_pec.gta G ON G.ID_GTA = D.ID_GTA
+          JOIN zanto_pec.recebimento_gado RG ON RG.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO
+          JOIN zanto_pec.ordem_compra_gado OC
+            ON OC.ID_ORDEM_COMPRA_GADO = RG.ID_ORDEM_COMPRA_GADO
+         WHERE zanto_pec.numero_curto_dia(D.NUMERO_DIA) = :SISBOV
+           AND )") + kNaoRegistrado + R"(
+         ORDER BY OC.DATA_ABATE DESC NULLS LAST)");
+    q14.bind("SISBOV", leitura);
+    ResultSet r14 = q14.abrir();
+    if (!r14.vazio()) {
+        if (r14.campo("QTDE_DATA").toDouble() > 1) {
+            view.notificar(kMensagemAmbiguo, 15, false);
+            return std::nullopt;
+        }
+        return r14.campo("NUMERO_DIA").toString();
+    }
+    // The slaughter date's purchase orders of the company.
+    Query qData(conexaoPrincipal(), std::string(R"(
+        SELECT D.NUMERO_DIA, COUNT(*) OVER () AS QUANTIDADE
+          FROM zanto_pec.dia D
+          JOIN zanto_pec.gta G ON G.ID_GTA = D.ID_GTA
+          JOIN zanto_pec.recebimento_gado RG ON RG.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO
+          JOIN zanto_pec.ordem_compra_gado OC
+            ON OC.ID_ORDEM_COMPRA_GADO = RG.ID_ORDEM_COMPRA_GADO
+         WHERE SUBSTR(D.NUMERO_DIA, 10, 6) = :SISBOV
+           AND OC.DATA_ABATE = CAST(:DATA_ABATE AS timestamp) AND OC.CODIGO_EMPRESA = :EMPRESA
+           AND )") + kNaoRegistrado);
+    qData.bind("SISBOV", leitura)
+        .bind("DATA_ABATE", Value(dataAbate))
+        .bind("EMPRESA", Parametros.defaultCompany);
+    ResultSet rData = qData.abrir();
+    if (rData.vazio()) return leitura;
+    std::string resultado = rData.campo("NUMERO_DIA").toString();
+    if (rData.campo("QUANTIDADE").toDouble() > 1) {
+        // Several on that date: prefer the one whose reception is in the lot's pens.
+        Query qLote(conexaoPrincipal(), std::string(R"(
+            SELECT D.NUMERO_DIA
+              FROM zanto_pec.dia D
+              JOIN zanto_pec.gta G ON G.ID_GTA = D.ID_GTA
+             WHERE SUBSTR(D.NUMERO_DIA, 10, 6) = :SISBOV
+               AND EXISTS (SELECT 1 FROM zanto_pec.item_recebimento_gado IR
+                             JOIN zanto_pec.lote_abate_curral LC
+                               ON LC.ID_ITEM_RECEBIMENTO_GADO = IR.ID_ITEM_RECEBIMENTO_GADO
+                            WHERE IR.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO
+                              AND LC.ID_LOTE_ABATE = :LOTE)
+               AND )") + kNaoRegistrado);
+        qLote.bind("SISBOV", leitura).bind("LOTE", RegistroAbate.idLoteAbate);
+        ResultSet rLote = qLote.abrir();
+        if (!rLote.vazio()) resultado = rLote.campo("NUMERO_DIA").toString();
+    }
+    return resultado;
+}
+
+std::optional<std::string> CheckpointController::NormalizarBrinco(const std::string& bruta) {
+    const std::string leitura = aparar(bruta);
+    if (operacaoTela.atalhoAcionado != atalho::F2) return leitura;
+    if (leitura.rfind("SB ", 0) == 0) return SiglaRastreabilidade.SB;
+    if (leitura.substr(0, 5) == SiglaRastreabilidade.SB_EX) return SiglaRastreabilidade.SB_EX;
+    if (leitura.substr(0, 2) == SiglaRastreabilidade.NR) return SiglaRastreabilidade.NR;
+    std::string resultado = leitura;
+    if (leitura.size() == 6) {
+        const auto resolvido = resolverNumeroCurto(leitura);
+        if (!resolvido) return std::nullopt;
+        resultado = *resolvido;
+    }
+    if (resultado.size() == 15) resultado = "0" + resultado;
+    return resultado;
+}
+
+void CheckpointController::lerDia(const std::string& brinco) {
+    auto& dia = RegistroAbate.DIA;
+    Query q(conexaoPrincipal(), R"(
+        SELECT D.ID_DIA, D.SEXO,
+               COALESCE(D.IDADE_MESES,
+                        TRUNC(zanto.months_between(localtimestamp(0), D.DATA_NASCIMENTO)))
+                   AS IDADE_MESES,
+               D.ID_RACA, RC.DESCRICAO AS DESCRICAO_RACA
+          FROM zanto_pec.lote_abate L
+          JOIN zanto_pec.ordem_compra_gado OC ON OC.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO
+          LEFT JOIN zanto_pec.parametros P ON P.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
+          JOIN zanto_pec.dia D ON (D.NUMERO_DIA = :DIA OR SUBSTR(D.NUMERO_DIA, 10, 6) = :DIA)
+          JOIN zanto_pec.gta G ON G.ID_GTA = D.ID_GTA
+          LEFT JOIN zanto_pec.raca RC ON RC.ID_RACA = D.ID_RACA
+         WHERE L.ID_LOTE_ABATE = :LOTE
+           AND CASE WHEN COALESCE(P.CADASTRAR_GTA_LOTE_ABATE, 0) = 1
+                    THEN G.ID_LOTE_ABATE = L.ID_LOTE_ABATE
+                    ELSE EXISTS (SELECT 1 FROM zanto_pec.item_recebimento_gado IR
+                                   JOIN zanto_pec.lote_abate_curral LC
+                                     ON LC.ID_ITEM_RECEBIMENTO_GADO = IR.ID_ITEM_RECEBIMENTO_GADO
+                                  WHERE IR.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO
+                                    AND LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE) END
+         ORDER BY D.ID_DIA)");
+    q.bind("DIA", brinco).bind("LOTE", RegistroAbate.idLoteAbate);
+    ResultSet r = q.abrir();
+    if (r.vazio()) {
+        dia.idDIA = {};
+        dia.sexo.value = {};
+        dia.idade.meses = {};
+        dia.Raca = {};
+    } else {
+        dia.idDIA = r.campo("ID_DIA");
+        dia.sexo.value = r.campo("SEXO");
+        dia.idade.meses = r.campo("IDADE_MESES");
+        dia.Raca.idRaca = r.campo("ID_RACA");
+        dia.Raca.descricao = r.campo("DESCRICAO_RACA");
+    }
+    if (!dia.idade.meses.isNull()) {
+        Query qi(conexaoPrincipal(),
+                 "SELECT ID_IDADE, CODIGO_IDADE FROM zanto_pec.idade "
+                 "WHERE CAST(:IDADE_MESES AS numeric) BETWEEN MESES_INICIO AND MESES_FIM "
+                 "ORDER BY MESES_INICIO");
+        qi.bind("IDADE_MESES", dia.idade.meses);
+        ResultSet ri = qi.abrir();
+        dia.idade.idFaixa = ri.vazio() ? Value() : ri.campo("ID_IDADE");
+        dia.idade.codigoFaixa = ri.vazio() ? Value() : ri.campo("CODIGO_IDADE");
+        LimparListaParametro(10);
+        CarregarGenerosDaIdade(dia.idade.idFaixa.isNull() ? 0 : dia.idade.idFaixa.toDouble(), 0);
+        CarregarListaGenero(RegistroAbate.idLoteAbate);
+    }
+}
+
+void CheckpointController::selecionarChave(Lista lista, const Value& chave) {
+    const ItensLista itens = view.itens(lista);
+    int indice = -1;
+    if (!chave.isNull())
+        for (std::size_t i = 0; i < itens.chaves.size(); ++i)
+            if (itens.chaves[i] == chave) {
+                indice = int(i);
+                break;
+            }
+    view.selecionarItem(lista, indice);
+}
+
+void CheckpointController::verificarCurral(const std::string& brinco) {
+    Query q(conexaoPrincipal(), R"(
+        SELECT RC.SEXO, I.CODIGO_IDADE, RC.ID_IDADE, RC.ID_RACA
+          FROM zanto_pec.registro_curral RC
+          JOIN zanto_pec.dia D ON D.ID_DIA = RC.ID_DIA
+          JOIN zanto_pec.idade I ON I.ID_IDADE = RC.ID_IDADE
+          LEFT JOIN zanto_pec.raca R ON R.ID_RACA = RC.ID_RACA
+         WHERE RC.ID_LOTE_ABATE = :LOTE
+           AND (D.NUMERO_DIA = :DIA OR SUBSTR(D.NUMERO_DIA, 10, 6) = :DIA)
+         ORDER BY RC.ID_REGISTRO_CURRAL DESC)");
+    q.bind("DIA", brinco).bind("LOTE", RegistroAbate.idLoteAbate);
+    ResultSet r = q.abrir();
+    if (r.vazio()) return;
+    const auto& dia = RegistroAbate.DIA;
+    if (!(r.campo("SEXO") == dia.sexo.value)) {
+        view.definirTexto(Campo::Sexo, r.campo("SEXO").toString());
+        AcionarAtalho();
+    }
+    if (!(r.campo("ID_IDADE") == dia.idade.idFaixa)) {
+        view.definirTexto(Campo::Idade, r.campo("CODIGO_IDADE").toString());
+        ClassificarIdade();
+        AcionarAtalho();
+    }
+    if (!(r.campo("ID_RACA") == dia.Raca.idRaca)) {
+        selecionarChave(Lista::Raca, r.campo("ID_RACA"));
+        ClassificarRaca();
+        AcionarAtalho();
+    }
+}
+
+void CheckpointController::LerBrinco(const std::string& brinco) {
+    auto& op = operacaoTela;
+    auto& r = RegistroAbate;
+    LimparAnimal();
+    view.mostrarAviso(Aviso::AguardandoBrinco, false);
+    const std::string aparado = aparar(brinco);
+    if (!op.selecionouLoteAbate) {
+        view.mensagem("Selecione o Lote para informar o Brinco!", Cor::Vermelho);
+    } else if (loteEsgotado()) {
+        view.mensagem("Lote Esgotado !", Cor::Vermelho);
+    } else if (aparado == "?" || aparado.empty()) {
+        op.atalhoAcionado = atalho::F2;
+        view.mensagem("Informe o Número do BRINCO antes!", Cor::Branco);
+    } else {
+        lerDia(brinco);
+        r.numeroBrinco = Value(brinco);
+        const bool pseudo = ehPseudoBrinco(brinco);
+        if (!pseudo) {
+            r.sexo.value = r.DIA.sexo.value;
+            r.idade.idFaixa = r.DIA.idade.idFaixa;
+            r.idade.codigoFaixa = r.DIA.idade.codigoFaixa;
+            r.idade.meses = r.DIA.idade.meses;
+            r.raca.idRaca = r.DIA.Raca.idRaca;
+            r.raca.descricao = r.DIA.Raca.descricao;
+            view.definirTexto(Campo::Idade, r.idade.codigoFaixa.toString());
+            view.definirTexto(Campo::IdadeMeses, r.idade.meses.toString());
+            view.definirTexto(Campo::Sexo, r.sexo.value.toString());
+            selecionarChave(Lista::Raca, r.raca.idRaca);
+            selecionarChave(Lista::Genero, r.especie.idEspecieGado);
+        }
+        if (!r.DIA.idDIA.isNull()) {
+            Query q(conexaoPrincipal(),
+                    "SELECT 1 FROM zanto_pec.registro_abate R "
+                    "WHERE R.ID_DIA = :ID_DIA AND R.DATA_ABATE = CAST(:DATA_ABATE AS timestamp)");
+            q.bind("ID_DIA", r.DIA.idDIA).bind("DATA_ABATE", Value(dataAbate));
+            if (!q.abrir().vazio()) {
+                op.leuBrinco = false;
+                view.mensagem("Brinco já foi lido", Cor::Vermelho);
+            } else {
+                op.leuBrinco = true;
+                CarregarAnomaliasPreAbate();
+                if (!r.anomalias.desclassificadoPreAbate) view.mensagem("Brinco OK", Cor::Branco);
+            }
+        } else {
+            auto& a = r.anomalias;
+            a.DIA.desclassificado = a.sexo.desclassificado = a.idade.desclassificado =
+                a.raca.desclassificado = true;
+            Query q(conexaoPrincipal(), R"(
+                SELECT 1 FROM zanto_pec.registro_abate R
+                 WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE
+                   AND R.DATA_ABATE = CAST(:DATA_ABATE AS timestamp)
+                   AND R.NUMERO_BRINCO = :NUMERO_BRINCO
+                   AND NOT EXISTS (
+                       SELECT 1 FROM zanto_pec.v_sigla_ident_rastreabilidade V
+                         JOIN zanto_pec.lote_abate L
+                           ON L.ID_DESTINO_ABATE = V.ID_DESTINO_PROCEDENCIA
+                        WHERE L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+                          AND V.IDENTIFICACAO_SIGLA = R.NUMERO_BRINCO))");
+            q.bind("ID_LOTE_ABATE", r.idLoteAbate)
+                .bind("DATA_ABATE", Value(dataAbate))
+                .bind("NUMERO_BRINCO", brinco);
+            if (!q.abrir().vazio()) {
+                op.leuBrinco = false;
+                view.mensagem("Brinco já foi lido", Cor::Vermelho);
+            } else {
+                op.leuBrinco = true;
+                const char* texto = "D.I.A. Não Localizado!";
+                if (brinco == SiglaRastreabilidade.SB_EX)
+                    texto = "Animal sem Brinco - Exportável!";
+                else if (brinco == SiglaRastreabilidade.SB)
+                    texto = "Animal Sem Brinco!";
+                else if (brinco == SiglaRastreabilidade.NR)
+                    texto = "Animal Não Rastreado!";
+                view.mensagem(texto, Cor::Branco);
+            }
+        }
+        verificarCurral(brinco);
+        ClassificarSexo();
+        AplicarGenero();
+    }
+    PintarDesclassificacoes();
+    AtualizarConfirmacao();
+    BuscarLinhaAbate();
+    view.processarPinturas();
+}
+
+void CheckpointController::LerCracha(const std::string& cracha) {
+    auto& op = operacaoTela;
+    op.leuCracha = false;
+    if (!op.leuBrinco) {
+        DesativarCampos();
+        PintarDesclassificacoes();
+        op.atalhoAcionado = atalho::F2;
+        view.mensagem("Informe o BRINCO para poder continuar!", Cor::Branco);
+    } else if (Parametros.metodoIdentificaAnimalAbate == Value("E")) {
+        DesativarCampos();
+        PintarDesclassificacoes();
+        op.atalhoAcionado = atalho::F5;
+    } else {
+        Query q(conexaoPrincipal(),
+                "SELECT 1 FROM zanto_pec.registro_abate R "
+                "WHERE R.DATA_ABATE = CAST(:DATA AS timestamp) AND R.CRACHA = :BRINCO");
+        q.bind("BRINCO", cracha).bind("DATA", Value(dataAbate));
+        if (!q.abrir().vazio()) {
+            RegistroAbate.numeroCracha = {};
+            view.mensagem("Crachá já lido nesta data de abate (" +
+                              formatarData(dataAbate, "dd/mm/yyyy") + ") !",
+                          Cor::Vermelho);
+        } else {
+            op.leuCracha = true;
+            RegistroAbate.numeroCracha = Value(cracha);
+            DesativarCampos();
+            PintarDesclassificacoes();
+            op.atalhoAcionado = atalho::F5;
+        }
+    }
+    AtualizarConfirmacao();
+    view.processarPinturas();
+}
+
+void CheckpointController::ProcessarLeituraRFID(const std::string& leitura) {
+    if (operacaoTela.atalhoAcionado == atalho::F2) {
+        view.definirTeclasTela(true);
+        AcionarAtalho();
+    }
+    view.definirTexto(Campo::RFID, NormalizarTagRFID(leitura));
+    std::string tag = view.texto(Campo::RFID);
+    for (char& c : tag) c = char(std::toupper(static_cast<unsigned char>(c)));
+    RegistroAbate.tagRFID = Value(tag.substr(0, 15));
+    VerificarTagRFIDLote();
+}
+
+std::string CheckpointController::NormalizarTagRFID(const std::string& bruta) const {
+    const std::string leitura = aparar(bruta);
+    if (leitura.size() >= 34) return leitura.substr(7, 15);
+    if (leitura.size() >= 16) return leitura.substr(0, 15);
+    return leitura;
+}
+
+bool CheckpointController::VerificarTagRFIDLote() {
+    operacaoTela.erroLeituraRFID = false;
+    view.colorirCampo(Area::RFID, Cor::Azul);
+    if (!segundoLeitorAtivo()) return true;
+    Query q(conexaoPrincipal(),
+            "SELECT 1 FROM zanto_pec.registro_abate R "
+            "WHERE R.ID_LOTE_ABATE = :LOTE AND R.TAG_RFID = :TAG_RFID");
+    q.bind("LOTE", RegistroAbate.idLoteAbate).bind("TAG_RFID", RegistroAbate.tagRFID);
+    if (q.abrir().vazio()) return true;
+    view.mensagem("O Identificador RFID já foi lido neste lote!", Cor::Branco);
+    operacaoTela.erroLeituraRFID = true;
+    view.colorirCampo(Area::RFID, Cor::Vermelho);
+    RegistroAbate.tagRFID = {};
+    view.iniciarTimerMensagem(2000);
+    AtualizarConfirmacao();
+    return false;
+}
+
+void CheckpointController::LimparIdentificadorRFID() {
+    RegistroAbate.tagRFID = {};
+    view.definirTexto(Campo::RFID, "?");
+    operacaoTela.erroLeituraRFID = false;
+}
+
+}  // namespace zanto

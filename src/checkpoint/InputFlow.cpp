@@ -1,0 +1,690 @@
+// The operator dialogue: the dispatcher driven by the code of the attended field, function keys,
+// readings and scanned commands, the field handlers and the clearing between animals.
+#include <cctype>
+
+#include "checkpoint/CheckpointController.h"
+#include "data/Helpers.h"
+
+namespace zanto {
+
+namespace {
+
+constexpr const char* kPrecisaBrinco = "É necessário LER O BRINCO antes !";
+
+std::string aparar(const std::string& texto) {
+    const auto inicio = texto.find_first_not_of(" \t\r\n");
+    if (inicio == std::string::npos) return {};
+    const auto fim = texto.find_last_not_of(" \t\r\n");
+    return texto.substr(inicio, fim - inicio + 1);
+}
+
+std::string maiusculas(std::string texto) {
+    for (char& c : texto) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return texto;
+}
+
+// The area attended under each function-key code.
+std::optional<Area> areaDoCodigo(int codigo) {
+    switch (codigo) {
+        case atalho::F1: return Area::Tipificacao;
+        case atalho::F2: return Area::Brinco;
+        case atalho::F3: return Area::Lote;
+        case atalho::F4: return Area::Cracha;
+        case atalho::F5: return Area::Sexo;
+        case atalho::F6: return Area::Idade;
+        case atalho::F7: return Area::Raca;
+        case atalho::F8: return Area::Desclassificacao;
+        case atalho::F9: return Area::Genero;
+        case atalho::F10: return Area::Carimbo;
+        case atalho::F11: return Area::Qualidade;
+        case atalho::F12: return Area::Confirma;
+        default: return std::nullopt;
+    }
+}
+
+// Whole-text scanned commands, in the order they are tested.
+struct Comando {
+    const char* texto;
+    int codigo;
+};
+constexpr Comando kComandos[] = {
+    {"900000", atalho::F12}, {"F11", atalho::F11}, {"F1", atalho::F1}, {"F2", atalho::F2},
+    {"F3", atalho::F3},      {"F4", atalho::F4},   {"F5", atalho::F5}, {"F6", atalho::F6},
+    {"F7", atalho::F7},      {"F8", atalho::F8},   {"F9", atalho::F9},
+};
+
+// The value after a prefix command as a number; nullopt when it reads as none.
+std::optional<double> valorDoComando(const std::string& resto) {
+    double numero = 0;
+    if (!lerNumero(aparar(resto), numero)) return std::nullopt;
+    return numero;
+}
+
+std::string textoDoNumero(double numero) { return Value(numero).toString(); }
+
+}  // namespace
+
+void CheckpointController::FecharListas() {
+    for (Lista lista : {Lista::Raca, Lista::Genero, Lista::Carimbo, Lista::Tipificacao,
+                        Lista::Qualidade})
+        view.fecharLista(lista);
+    if (view.listaMotivosAberta()) view.abrirListaMotivos(false);
+}
+
+void CheckpointController::DesativarCampos() {
+    for (int codigo = atalho::F1; codigo <= atalho::F12; ++codigo)
+        view.destacarAtalho(*areaDoCodigo(codigo), false);
+    for (Area area : {Area::Brinco, Area::Cracha, Area::RFID, Area::Sexo, Area::Idade, Area::Raca,
+                      Area::Genero, Area::Carimbo, Area::Desclassificacao, Area::Tipificacao,
+                      Area::Qualidade})
+        view.habilitarArea(area, false);
+    view.mostrarAviso(Aviso::AguardandoBrinco, false);
+    view.corMensagem(Cor::Branco);
+    view.mostrarAviso(Aviso::ExecPonto2, Parametros.pontoLeituraCracha == Value(2));
+    mostrarLinhaClassificacao();
+}
+
+void CheckpointController::DestacarAtalhos() {
+    for (Area area : {Area::Lote, Area::Brinco, Area::Cracha, Area::Sexo, Area::Idade, Area::Raca,
+                      Area::Confirma, Area::Genero})
+        view.destacarAtalho(area, false);
+    const int codigo = operacaoTela.atalhoAcionado;
+    std::optional<Area> destaque;
+    switch (codigo) {
+        case atalho::Inicial:
+        case atalho::F3: destaque = Area::Lote; break;
+        case atalho::ProximoAnimal:
+        case atalho::F2: destaque = Area::Brinco; break;
+        case atalho::F1: destaque = Area::Tipificacao; break;
+        case atalho::F4: destaque = Area::Cracha; break;
+        case atalho::F5: destaque = Area::Sexo; break;
+        case atalho::F6: destaque = Area::Idade; break;
+        case atalho::F7: destaque = Area::Raca; break;
+        case atalho::F9: destaque = Area::Genero; break;
+        case atalho::F10: destaque = Area::Carimbo; break;
+        case atalho::F11: destaque = Area::Qualidade; break;
+        default:
+            if (codigo == atalho::F12 || view.areaHabilitada(Area::Confirma))
+                destaque = Area::Confirma;
+    }
+    if (destaque) view.destacarAtalho(*destaque, true);
+
+    bool pronto = operacaoTela.selecionouLoteAbate && operacaoTela.leuBrinco && !loteEsgotado();
+    if (Parametros.pontoLeituraCracha == Value(1)) pronto = pronto && operacaoTela.leuCracha;
+    if (segundoLeitorAtivo()) pronto = pronto && !operacaoTela.erroLeituraRFID;
+    if (pronto)
+        for (Area area : {Area::Confirma, Area::Sexo, Area::Idade, Area::Raca, Area::Genero,
+                          Area::Tipificacao, Area::Qualidade})
+            view.destacarAtalho(area, true);
+}
+
+void CheckpointController::AtualizarConfirmacao() {
+    bool habilitar = !operacaoTela.erroLeituraRFID && operacaoTela.selecionouLoteAbate &&
+                     operacaoTela.leuBrinco && !loteEsgotado();
+    if (Parametros.pontoLeituraCracha == Value(1) &&
+        Parametros.metodoIdentificaAnimalAbate == Value("C"))
+        habilitar = habilitar && operacaoTela.leuCracha;
+    view.habilitarArea(Area::Confirma, habilitar);
+    DestacarAtalhos();
+}
+
+void CheckpointController::LimparAnimal() {
+    auto& r = RegistroAbate;
+    r.idRegistroAbate = {};
+    r.resultadoClassificacao = {};
+    r.idLinhaAbate = {};
+    if (!ehPseudoBrinco(vDIAOld) || Parametros.limpa_brinco_primeiro_ponto == Value(1)) {
+        r.numeroBrinco = {};
+        r.sexo = {};
+        r.idade = {};
+        r.raca = {};
+        r.DIA.idade = {};
+        r.DIA.Raca = {};
+        r.DIA.sexo = {};
+        for (Lista lista : {Lista::Raca, Lista::Genero, Lista::Carimbo, Lista::Tipificacao,
+                            Lista::Qualidade})
+            view.selecionarItem(lista, -1);
+        view.definirTexto(Campo::Cracha, "?");
+        view.definirTexto(Campo::Sexo, "");
+        view.definirTexto(Campo::Idade, "");
+        view.definirTexto(Campo::IdadeMeses, "");
+    }
+    view.definirMotivos({});
+    r.DIA.idDIA = {};
+    auto& a = r.anomalias;
+    a.desclassificadoPreAbate = false;
+    a.desclassificadoCanaleta = false;
+    for (TAnomaliaItem* item : {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia,
+                                &a.sexoRecebimento})
+        item->desclassificado = false;
+    operacaoTela.leuBrinco = false;
+}
+
+// Badge, RFID, sex, age, lists and manual reasons of the animal, unless the last confirmation
+// was a pseudo tag (animals without tags are entered in series with the same values).
+void CheckpointController::limparCamposDoAnimal() {
+    if (ehPseudoBrinco(vDIAOld)) return;
+    view.definirTexto(Campo::Cracha, "?");
+    view.definirTexto(Campo::RFID, "?");
+    view.definirTexto(Campo::Sexo, "");
+    view.definirTexto(Campo::Idade, "");
+    view.definirTexto(Campo::IdadeMeses, "");
+    for (Lista lista : {Lista::Raca, Lista::Tipificacao, Lista::Qualidade})
+        view.selecionarItem(lista, -1);
+    view.marcarMotivos(std::vector<bool>(view.motivos().size(), false));
+}
+
+bool CheckpointController::exigirBrinco(const char* mensagem, int atalhoSeFaltar) {
+    if (operacaoTela.leuBrinco) return true;
+    view.mensagem(mensagem, Cor::Branco);
+    operacaoTela.atalhoAcionado = atalhoSeFaltar;
+    return false;
+}
+
+void CheckpointController::AcionarAtalho() {
+    FecharListas();
+    DesativarCampos();
+    auto& op = operacaoTela;
+    bool parouAntes = false;
+    switch (op.atalhoAcionado) {
+        case atalho::Inicial:
+            op.leuCracha = false;
+            LimparAnimal();
+            LimparIdentificadorRFID();
+            op.atalhoAcionado = atalho::F3;
+            op.selecionouLoteAbate = false;
+            for (Campo campo : {Campo::SeqLote, Campo::Quantidade, Campo::Habilitacao})
+                view.definirTexto(campo, "?");
+            if (!ehPseudoBrinco(vDIAOld)) {
+                view.definirTexto(Campo::Brinco, "?");
+                limparCamposDoAnimal();
+            }
+            break;
+        case atalho::ProximoAnimal:
+            op.leuCracha = false;
+            view.mensagem("", Cor::Branco);
+            view.mensagemTecnica("", Cor::Vermelho);
+            LimparAnimal();
+            view.definirTexto(Campo::Brinco, "?");
+            view.mostrarAviso(Aviso::AguardandoBrinco, true);
+            limparCamposDoAnimal();
+            if (Parametros.utilizaSeqLoteAutomatica == Value(1))
+                SelecionarLoteEscala();
+            else
+                RecarregarLote();
+            mostrarValoresLote();
+            CalcularSequenciaAbate();
+            if (loteEsgotado())
+                view.mensagem("LOTE ENCERRADO!", Cor::Vermelho);
+            else if (op.selecionouLoteAbate)
+                view.mensagem("Aguardando Leitura do BRINCO!", Cor::Branco);
+            op.leuCracha = false;
+            op.atalhoAcionado = atalho::F2;
+            break;
+        case atalho::F1:
+        case atalho::F11: {
+            if (!(Parametros.NaoAlteraClassifPontoAnt == Value(1))) {
+                parouAntes = true;
+                break;
+            }
+            if (!exigirBrinco(kPrecisaBrinco)) break;
+            const bool tipificacao = op.atalhoAcionado == atalho::F1;
+            if (tipificacao)
+                CarregarListaTipificacao();
+            else
+                CarregarListaQualidade();
+            view.mensagemTecnica("", Cor::Vermelho);
+            const Area area = tipificacao ? Area::Tipificacao : Area::Qualidade;
+            view.habilitarArea(area, true);
+            view.focar(area, false);
+            if (tipificacao)
+                AplicarTipificacao();
+            else
+                AplicarQualidade();
+            break;
+        }
+        case atalho::F2:
+            if (op.selecionouLoteAbate) {
+                view.mostrarAviso(Aviso::AguardandoBrinco, false);
+                view.habilitarArea(Area::Brinco, true);
+                view.focar(Area::Brinco, true);
+            } else {
+                op.atalhoAcionado = atalho::F3;
+                view.mensagem("Selecione o Lote para informar o Brinco!", Cor::Branco);
+            }
+            break;
+        case atalho::F3:
+            view.mensagem("", Cor::Branco);
+            view.mensagemTecnica("", Cor::Vermelho);
+            if (Parametros.utilizaSeqLoteAutomatica == Value(1)) {
+                SelecionarLoteEscala();
+                view.mensagem("Está parametrizado para seguir a sequência da ESCALA DE ABATE.",
+                              Cor::Branco);
+            } else {
+                SelecionarLote();
+            }
+            if (op.selecionouLoteAbate && !(Parametros.tipo_leitor == Value("L"))) {
+                op.atalhoAcionado = atalho::F2;
+                view.mostrarAviso(Aviso::AguardandoBrinco, true);
+                CalcularSequenciaAbate();
+                view.definirTexto(Campo::Brinco, "?");
+                limparCamposDoAnimal();
+            }
+            mostrarValoresLote();
+            if (!RegistroAbate.idLoteAbate.isNull()) CarregarListaCarimbo(RegistroAbate.idLoteAbate);
+            RegistroAbate.id_recebimento_gado = {};
+            break;
+        case atalho::F4:
+            if (Parametros.pontoLeituraCracha == Value(1)) {
+                if (Parametros.metodoIdentificaAnimalAbate == Value("C")) {
+                    if (!exigirBrinco("É necessário LER O BRINCO antes!")) break;
+                    view.habilitarArea(Area::Cracha, true);
+                    view.focar(Area::Cracha, true);
+                } else if (Parametros.metodoIdentificaAnimalAbate == Value("E")) {
+                    view.mensagem("A Etiqueta será impressa ao CONFIRMAR com F12!", Cor::Branco);
+                }
+            } else if (Parametros.metodoIdentificaAnimalAbate == Value("C")) {
+                view.notificar("O Crachá será lido no 2º Ponto de Controle!", 15, false);
+                if (op.leuBrinco) {
+                    op.atalhoAcionado = atalho::F5;
+                } else {
+                    op.atalhoAcionado = atalho::F2;
+                    view.mensagem("É necessário LER O BRINCO antes!", Cor::Branco);
+                }
+            } else {
+                view.mensagem("A Etiqueta será impressa no 2º PONTO!", Cor::Branco);
+            }
+            break;
+        case atalho::F5:
+            if (!op.leuBrinco) {
+                view.mensagem(kPrecisaBrinco, Cor::Branco);
+                break;
+            }
+            view.habilitarArea(Area::Sexo, true);
+            view.focar(Area::Sexo, false);
+            RegistroAbate.sexo.value = RegistroAbate.sexo.value == Value("F") ? Value("M")
+                                                                             : Value("F");
+            view.definirTexto(Campo::Sexo, RegistroAbate.sexo.value.toString());
+            ClassificarSexo();
+            break;
+        case atalho::F6:
+            if (!exigirBrinco(kPrecisaBrinco)) break;
+            view.habilitarArea(Area::Idade, true);
+            view.focar(Area::Idade, true);
+            ClassificarIdade();
+            break;
+        case atalho::F7:
+            if (!exigirBrinco(kPrecisaBrinco)) break;
+            view.habilitarArea(Area::Raca, true);
+            view.focar(Area::Raca, false);
+            ClassificarRaca();
+            break;
+        case atalho::F8:
+            if (!exigirBrinco(kPrecisaBrinco)) break;
+            view.habilitarArea(Area::Desclassificacao, true);
+            view.focar(Area::Desclassificacao, false);
+            view.abrirListaMotivos(!view.listaMotivosAberta());
+            if (RegistroAbate.anomalias.desclassificadoCanaleta)
+                view.definirTextoMotivos(Parametros.motivoDesclassificacaoCanaleta.toString());
+            else
+                DesmarcarMotivos();
+            MarcarDesclassificacaoManual();
+            break;
+        case atalho::F9: {
+            const std::string idade = aparar(view.texto(Campo::Idade));
+            if (!areaGeneroVisivel()) {
+                parouAntes = true;
+                break;
+            }
+            if (idade.empty()) {
+                op.atalhoAcionado = atalho::F6;
+                view.mensagemTecnica("É necessário informar a Idade antes !", Cor::Branco, 15);
+                break;
+            }
+            if (!ExisteCodigoIdade(idade)) {
+                op.atalhoAcionado = atalho::F6;
+                view.mensagemTecnica("IDADE informada não cadastrada!!", Cor::Branco, 15);
+                break;
+            }
+            if (!exigirBrinco(kPrecisaBrinco)) break;
+            CarregarListaGenero(RegistroAbate.idLoteAbate);
+            view.mensagemTecnica("", Cor::Vermelho);
+            view.habilitarArea(Area::Genero, true);
+            view.focar(Area::Genero, false);
+            AplicarGenero();
+            break;
+        }
+        case atalho::F10:
+            if (!areaCarimboVisivel()) {
+                parouAntes = true;
+                break;
+            }
+            if (!exigirBrinco(kPrecisaBrinco)) break;
+            view.habilitarArea(Area::Carimbo, true);
+            if (view.quantidadeItens(Lista::Carimbo) == 1) {
+                view.selecionarItem(Lista::Carimbo, 0);
+                AplicarCarimbo();
+                view.definirTeclasTela(true);
+            }
+            view.focar(Area::Carimbo, false);
+            AplicarCarimbo();
+            break;
+        default: break;
+    }
+    if (parouAntes) return;
+    PintarDesclassificacoes();
+    AtualizarConfirmacao();
+    if (op.atalhoAcionado == atalho::F12) btnConfirmaClick();
+    view.processarPinturas();
+}
+
+bool CheckpointController::areaGeneroVisivel() const {
+    const Value& carimbo = Parametros.informar_veiculo_ponto1;
+    const Value& genero = Parametros.informa_genero_primeiro_ponto;
+    return (carimbo == Value(1) || genero == Value(1)) && !(genero == Value(0));
+}
+
+bool CheckpointController::areaCarimboVisivel() const {
+    const Value& carimbo = Parametros.informar_veiculo_ponto1;
+    const Value& genero = Parametros.informa_genero_primeiro_ponto;
+    return (carimbo == Value(1) || genero == Value(1)) &&
+           (genero == Value(0) || !(carimbo == Value(0)));
+}
+
+void CheckpointController::recarregarMotivosManuais() {
+    RegistroAbate.anomalias.desclassificadoCanaleta = false;
+    std::vector<std::string> siglas;
+    for (std::size_t i = 0; i < Q_MotivoDesclassificacao.quantidade(); ++i)
+        siglas.push_back(Q_MotivoDesclassificacao.valor(i, 0).toString());
+    view.definirMotivos(siglas);
+}
+
+void CheckpointController::adicionarMotivoLido(const std::string& sigla) {
+    std::vector<std::string> siglas = view.motivos();
+    if (siglas.size() > 8) {
+        siglas.clear();
+        view.definirMotivos(siglas);
+    }
+    bool visivel = false;
+    for (std::size_t i = 0; i < Q_MotivoDesclassificacao.quantidade(); ++i)
+        visivel = visivel || Q_MotivoDesclassificacao.valor(i, 0).toString() == sigla;
+    if (visivel) {
+        siglas.push_back(sigla);
+        view.definirMotivos(siglas);
+        view.marcarMotivos(std::vector<bool>(siglas.size(), true));
+    }
+    MarcarDesclassificacaoManual();
+}
+
+void CheckpointController::despacharTecla(int codigo) {
+    operacaoTela.atalhoAcionado = codigo == tecla::Enter ? atalho::Nenhum : codigo;
+    AcionarAtalho();
+}
+
+bool CheckpointController::FormKeyDown(const Tecla& t) {
+    if (t.codigo == atalho::F8) recarregarMotivosManuais();
+    if (tecla::funcao(t.codigo)) {
+        operacaoTela.atalhoAcionado = t.codigo;
+        AcionarAtalho();
+        return true;
+    }
+    if (t.shift && t.ctrl && (t.codigo == 66 || t.codigo == 98)) {
+        const auto resposta = view.perguntarTexto("Código de Barras - MANUAL", "Código de Barras:");
+        if (resposta && !aparar(*resposta).empty()) pacoteLeitorCodigoBarras(maiusculas(*resposta));
+        return true;
+    }
+    if (t.shift && t.ctrl && (t.codigo == 68 || t.codigo == 100)) {
+        alterarDataAbate();
+        return true;
+    }
+    // Enter with a reprint sequence belongs to the label reprint flow, which this screen does not
+    // offer yet: Enter goes on to the base form's navigation.
+    return false;
+}
+
+bool CheckpointController::FormKeyPress(char32_t& caractere) {
+    const bool comecaComX = !vCodigoBarraUSB.empty() && vCodigoBarraUSB.front() == 'X';
+    if ((caractere == U'x' || caractere == U'X') && !comecaComX) {
+        vCodigoBarraUSB = "X";
+        return true;
+    }
+    if (vCodigoBarraUSB.empty()) return false;
+    if (caractere == U'\r' || caractere == U'\0') {
+        const std::string codigo = maiusculas(vCodigoBarraUSB.substr(1));
+        vCodigoBarraUSB.clear();
+        ProcessarLeitura(codigo);
+        return true;
+    }
+    // The wedge types plain ASCII; anything wider is kept as one placeholder character.
+    vCodigoBarraUSB += caractere < 0x80 ? char(caractere) : '?';
+    return true;
+}
+
+void CheckpointController::pacoteLeitorCodigoBarras(const std::string& pacote) {
+    if (operacaoTela.atalhoAcionado == atalho::F2) operacaoTela.brincoManual = 0;
+    ProcessarLeitura(pacote);
+}
+
+void CheckpointController::depoisDoBrinco() {
+    if (operacaoTela.leuBrinco && Parametros.pontoLeituraCracha == Value(1)) {
+        const bool cracha = Parametros.metodoIdentificaAnimalAbate == Value("C");
+        operacaoTela.atalhoAcionado =
+            (!cracha || operacaoTela.leuCracha) ? atalho::F5 : atalho::F4;
+    }
+}
+
+void CheckpointController::ProcessarLeitura(const std::string& bruta) {
+    view.mensagem("", Cor::Branco);
+    view.mensagemTecnica("", Cor::Vermelho);
+    const std::string leitura = aparar(bruta);
+    auto& op = operacaoTela;
+
+    for (const Comando& comando : kComandos) {
+        if (leitura == comando.texto) {
+            op.atalhoAcionado = comando.codigo;
+            AcionarAtalho();
+            DesativarCampos();
+            PintarDesclassificacoes();
+            AtualizarConfirmacao();
+            return;
+        }
+    }
+
+    const std::string resto1 = leitura.size() > 1 ? leitura.substr(1) : std::string();
+    const std::string resto2 = leitura.size() > 2 ? leitura.substr(2) : std::string();
+    const char primeiro = leitura.empty() ? '\0' : leitura[0];
+    const char segundo = leitura.size() > 1 ? leitura[1] : '\0';
+    if (primeiro == 'S' && segundo != 'B') {
+        op.atalhoAcionado = atalho::F5;
+        AcionarAtalho();
+        if (const auto valor = valorDoComando(resto1)) {
+            if (*valor == 1) view.definirTexto(Campo::Sexo, "M");
+            if (*valor == 2) view.definirTexto(Campo::Sexo, "F");
+        }
+        ClassificarSexo();
+    } else if (primeiro == 'I') {
+        op.atalhoAcionado = atalho::F6;
+        AcionarAtalho();
+        if (const auto valor = valorDoComando(resto1))
+            view.definirTexto(Campo::Idade, textoDoNumero(*valor));
+        ClassificarIdade();
+    } else if (primeiro == 'R') {
+        op.atalhoAcionado = atalho::F7;
+        AcionarAtalho();
+        if (const auto valor = valorDoComando(resto1)) LocalizarRaca(*valor);
+        ClassificarRaca();
+    } else if (primeiro == 'T') {
+        op.atalhoAcionado = atalho::F1;
+        AcionarAtalho();
+        if (const auto valor = valorDoComando(resto1)) LocalizarTipificacao(*valor);
+        AplicarTipificacao();
+    } else if (primeiro == 'Q') {
+        op.atalhoAcionado = atalho::F11;
+        AcionarAtalho();
+        if (const auto valor = valorDoComando(resto1)) LocalizarQualidade(*valor);
+        AplicarQualidade();
+    } else if (primeiro == 'G') {
+        CarregarListaGenero(RegistroAbate.idLoteAbate);
+        op.atalhoAcionado = atalho::F9;
+        AcionarAtalho();
+        if (const auto valor = valorDoComando(resto1)) LocalizarGenero(*valor);
+        AplicarGenero();
+    } else if (leitura.rfind("DM", 0) == 0) {
+        op.atalhoAcionado = atalho::F8;
+        AcionarAtalho();
+        adicionarMotivoLido(aparar(resto2));
+    } else if (leitura.rfind("BC", 0) == 0) {
+        op.atalhoAcionado = atalho::F2;
+        AcionarAtalho();
+        view.definirTexto(Campo::Brinco, resto2);
+        LerBrinco(resto2);
+        depoisDoBrinco();
+    } else {
+        const std::optional<std::string> normalizada = NormalizarBrinco(leitura);
+        // An ambiguous short number abandons the whole reading: nothing else runs.
+        if (!normalizada) return;
+        const std::string& identificacao = *normalizada;
+        if (!aparar(identificacao).empty()) {
+            if (op.atalhoAcionado == atalho::F2) {
+                view.definirTexto(Campo::Brinco, identificacao);
+                LerBrinco(identificacao);
+                depoisDoBrinco();
+            } else if (op.atalhoAcionado == atalho::F4) {
+                view.definirTexto(Campo::Cracha, identificacao);
+                LerCracha(identificacao);
+                if (op.leuCracha) op.atalhoAcionado = atalho::F5;
+            }
+        }
+    }
+    DesativarCampos();
+    PintarDesclassificacoes();
+    AtualizarConfirmacao();
+}
+
+void CheckpointController::ValidarDigitacao() {
+    auto& op = operacaoTela;
+    if (op.atalhoAcionado == atalho::F2) {
+        const std::string brinco = aparar(view.texto(Campo::Brinco));
+        if (brinco == "?" || brinco.empty() || (ContemNaoDigito(brinco) && !ehPseudoBrinco(brinco))) {
+            op.atalhoAcionado = atalho::F2;
+            view.mensagem("NÚMERO DO BRINCO INVÁLIDO!", Cor::Branco);
+            return;
+        }
+        ProcessarLeitura(view.texto(Campo::Brinco));
+    } else if (op.atalhoAcionado == atalho::F4) {
+        const std::string cracha = aparar(view.texto(Campo::Cracha));
+        if (cracha == "?" || cracha.empty()) {
+            op.atalhoAcionado = atalho::F4;
+            view.mensagem("NÚMERO DO CRACHÁ INVÁLIDO!", Cor::Branco);
+            return;
+        }
+        ProcessarLeitura(view.texto(Campo::Cracha));
+    }
+}
+
+void CheckpointController::aoEntrarCampo(Area area) {
+    view.definirTeclasTela(false);
+    switch (area) {
+        case Area::Brinco:
+            if (!operacaoTela.leuBrinco) view.definirTexto(Campo::Brinco, "");
+            break;
+        case Area::Cracha:
+            view.definirTexto(Campo::Cracha, "");
+            operacaoTela.atalhoAcionado = atalho::F4;
+            DestacarAtalhos();
+            break;
+        default: break;
+    }
+}
+
+void CheckpointController::aoSairCampo(Area area) {
+    view.definirTeclasTela(true);
+    if (area == Area::Sexo && Parametros.modoDesclassificacaoRastreab == Value(2)) ClassificarSexo();
+    if (area == Area::Idade) {
+        if (Parametros.modoDesclassificacaoRastreab == Value(2))
+            ClassificarIdade();
+        else
+            BuscarFaixaIdade();
+    }
+}
+
+bool CheckpointController::teclaCampo(Area area, const Tecla& t, char32_t caractere) {
+    const bool despacha = t.codigo == tecla::Enter || tecla::funcao(t.codigo);
+    switch (area) {
+        case Area::Brinco:
+            if (despacha) {
+                if (!operacaoTela.leuBrinco) ValidarDigitacao();
+                view.definirTeclasTela(true);
+                if (tecla::funcao(t.codigo) && t.codigo != atalho::F2) despacharTecla(t.codigo);
+                return true;
+            }
+            operacaoTela.brincoManual = 1;
+            return false;
+        case Area::Cracha:
+            if (despacha) {
+                if (!operacaoTela.leuCracha) ValidarDigitacao();
+                view.definirTeclasTela(true);
+                if (tecla::funcao(t.codigo) && t.codigo != atalho::F4) despacharTecla(t.codigo);
+                return true;
+            }
+            return false;
+        case Area::RFID:
+            if (despacha) {
+                view.definirTeclasTela(true);
+                despacharTecla(t.codigo);
+                return true;
+            }
+            return false;
+        case Area::Sexo: {
+            if (despacha) {
+                view.definirTeclasTela(true);
+                if (Parametros.modoDesclassificacaoRastreab == Value(2)) ClassificarSexo();
+                despacharTecla(t.codigo);
+                return true;
+            }
+            if (caractere == U'\b' || t.codigo == tecla::Backspace) return false;
+            char32_t letra = caractere;
+            if (letra >= U'a' && letra <= U'z') letra -= 32;
+            if (letra == U'M' || letra == U'F') {
+                const std::string sexo(1, char(letra));
+                view.definirTexto(Campo::Sexo, sexo);
+                RegistroAbate.sexo.value = sexo;
+            }
+            return true;
+        }
+        case Area::Idade:
+            if (despacha) {
+                view.definirTeclasTela(true);
+                if (Parametros.modoDesclassificacaoRastreab == Value(2))
+                    ClassificarIdade();
+                else
+                    BuscarFaixaIdade();
+                despacharTecla(t.codigo);
+                return true;
+            }
+            return (caractere >= U'A' && caractere <= U'Z') || (caractere >= U'a' && caractere <= U'z');
+        default: return false;
+    }
+}
+
+void CheckpointController::aoMudarTexto(Area area) {
+    if (area == Area::Brinco) operacaoTela.leuBrinco = false;
+    if (area == Area::Cracha) operacaoTela.leuCracha = false;
+}
+
+void CheckpointController::aoDispararTimerMensagem() {
+    view.mensagem("", Cor::Branco);
+    view.mensagemTecnica("", Cor::Vermelho);
+    operacaoTela.erroLeituraRFID = false;
+    view.pararTimerMensagem();
+    view.definirTexto(Campo::RFID, "");
+    view.colorirCampo(Area::RFID, Cor::Azul);
+    AtualizarConfirmacao();
+}
+
+void CheckpointController::FormClose() {
+    Q_TestaMetodo.reset();
+    if (fecharLeitores) fecharLeitores();
+}
+
+}  // namespace zanto

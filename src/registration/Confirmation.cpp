@@ -1,0 +1,342 @@
+// The confirmation of one animal: the checks the station's parameters require, the
+// registration row and its disqualification history in one transaction, the platform
+// submission inside it, and the labels and the next animal after the commit.
+#include <stdexcept>
+
+#include "data/GlobalLibrary.h"
+#include "data/Helpers.h"
+#include "platform/SqlDialect.h"
+#include "registration/RegistrationRules.h"
+#include "registration/RegistrationUtil.h"
+
+namespace zanto {
+
+using registro::aparar;
+using registro::paraGravar;
+using registro::vazio;
+
+namespace {
+
+bool conta(const TAnomaliaItem& item) {
+    return item.validar && item.desclassificado;
+}
+
+// At least four digits, zero-padded: 12 gives "0012", 12345 gives "12345".
+std::string crachaDaSequencia(const Value& sequencia) {
+    std::string digitos = std::to_string(sequencia.toInt64());
+    if (digitos.size() < 4) digitos.insert(0, 4 - digitos.size(), '0');
+    return digitos;
+}
+
+void desfazerSeAberta(Connection& conexao) {
+    try {
+        if (conexao.emTransacao()) conexao.desfazer();
+    } catch (const std::exception&) {
+        // The connection is gone with its transaction; the original error is what counts.
+    }
+}
+
+}  // namespace
+
+void RegistrationRules::pararConfirmacao(const std::string& mensagem, Cor cor, int atalhoCampo) {
+    if (!mensagem.empty()) view.mensagem(mensagem, cor);
+    operacaoTela.atalhoAcionado = atalhoCampo;
+    DestacarAtalhos();
+}
+
+void RegistrationRules::btnConfirmaClick() {
+    try {
+        if (verificarPreCondicoes()) {
+            try {
+                if (regimeAutomatico())
+                    ClassificarIdade();
+                else
+                    BuscarFaixaIdade();
+                gravarRegistro();
+            } catch (...) {
+                AtualizarSequenciasGeradas();
+                throw;
+            }
+            AtualizarSequenciasGeradas();
+        }
+    } catch (...) {
+        if (Parametros.tipo_leitor == Value("L")) {
+            operacaoTela.atalhoAcionado = atalho::F2;
+            AcionarAtalho();
+        }
+        throw;
+    }
+    // With a wand reader the focus goes back to the ear-tag field.
+    if (Parametros.tipo_leitor == Value("L")) {
+        operacaoTela.atalhoAcionado = atalho::F2;
+        AcionarAtalho();
+    }
+}
+
+bool RegistrationRules::verificarPreCondicoes() {
+    TRegistroAbate& r = RegistroAbate;
+    const TParametros& p = Parametros;
+    if (r.numeroBrinco.toString().empty()) r.numeroBrinco = Value(view.texto(Campo::Brinco));
+    vDIAOld = r.numeroBrinco.toString();
+
+    if (!VerificarTagRFIDLote()) {
+        DestacarAtalhos();
+        return false;
+    }
+    if (!operacaoTela.selecionouLoteAbate) {
+        pararConfirmacao("Selecione o LOTE para poder CONFIRMAR!", Cor::Branco, atalho::F3);
+        return false;
+    }
+    if (!operacaoTela.leuBrinco || aparar(r.numeroBrinco.toString()).size() < 2) {
+        pararConfirmacao("Informe o BRINCO para poder CONFIRMAR!", Cor::Branco, atalho::F2);
+        return false;
+    }
+    const bool crachaAqui = p.pontoLeituraCracha == Value(1);
+    if (crachaAqui && p.metodoIdentificaAnimalAbate == Value("C")) {
+        const std::string cracha = r.numeroCracha.toString();
+        if (!(operacaoTela.leuCracha && cracha != "?" && !cracha.empty())) {
+            pararConfirmacao("Informe o CRACHÁ para poder CONFIRMAR!", Cor::Branco, atalho::F4);
+            return false;
+        }
+    }
+    // An empty sex is not a sex: the database would store it as null.
+    if (crachaAqui && vazio(r.sexo.value)) {
+        pararConfirmacao("Informe o SEXO para poder CONFIRMAR!", Cor::Branco, atalho::F5);
+        return false;
+    }
+    if (crachaAqui && r.idade.idFaixa.isNull()) {
+        const std::string codigo = aparar(view.texto(Campo::Idade));
+        if (codigo.empty())
+            pararConfirmacao("Informe a IDADE para poder CONFIRMAR!", Cor::Branco, atalho::F6);
+        else if (!ExisteCodigoIdade(codigo))
+            pararConfirmacao("IDADE informada não cadastrada!!", Cor::Branco, atalho::F6);
+        else
+            pararConfirmacao("", Cor::Branco, atalho::F6);
+        return false;
+    }
+    if (p.obriga_raca_primeiro_ponto == Value(1) && r.raca.idRaca.isNull()) {
+        pararConfirmacao("Informe a RAÇA para poder CONFIRMAR!", Cor::Branco, atalho::F7);
+        return false;
+    }
+    if (p.informa_genero_primeiro_ponto == Value(1)) {
+        const Value& especie = r.especie.idEspecieGado;
+        if (especie.isNull()) {
+            pararConfirmacao("Informe o GÊNERO para poder CONFIRMAR!", Cor::Branco, atalho::F9);
+            return false;
+        }
+        if (!ExisteClassificacaoPesagem(p.defaultCompany, especie)) {
+            pararConfirmacao("Não existe Classificação Pesagem para o Gênero Selecionado!",
+                             Cor::Vermelho, atalho::F9);
+            return false;
+        }
+        if (!SexoConfereGenero(especie, r.sexo.value)) {
+            pararConfirmacao("Sexo informado difere do Sexo do Gênero Selecionado!", Cor::Vermelho,
+                             atalho::F5);
+            return false;
+        }
+    }
+    if (p.informar_veiculo_ponto1 == Value(1) && r.id_recebimento_gado.isNull()) {
+        pararConfirmacao("Informe o CARIMBO para poder CONFIRMAR!", Cor::Vermelho, atalho::F10);
+        return false;
+    }
+    return true;
+}
+
+void RegistrationRules::gravarRegistro() {
+    Connection& conexao = conexaoPrincipal();
+    desfazerSeAberta(conexao);
+    conexao.iniciarTransacao();
+    try {
+        RegistroAbate.idRegistroAbate = Value(ProximoValorSequencia("ZANTO_PEC.SQ_REGISTRO_ABATE"));
+        CalcularSequenciaAbate();
+        derivarResultado();
+        inserirRegistro();
+        gravarHistorico();
+        if (integracaoPlataformaConfigurada()) {
+            try {
+                ConfirmarCorrelacionamentoEcotrace(RegistroAbate.idLoteAbate,
+                                                   RegistroAbate.idRegistroAbate);
+            } catch (const std::exception&) {
+                view.mensagem("Falha na Integração Ecotrace - Correlacionamento", Cor::Vermelho);
+                operacaoTela.atalhoAcionado = atalho::F12;
+                DestacarAtalhos();
+                throw;
+            }
+        }
+        conexao.confirmar();
+
+        if (Parametros.metodoIdentificaAnimalAbate == Value("E")) EmitirEtiquetaIdentificacao();
+        // The registration is final now: a hide label that fails must not leave the animal on
+        // screen, where confirming again would register it twice.
+        std::string falhaCouro;
+        try {
+            EmitirEtiquetaCouro();
+        } catch (const std::exception& erro) {
+            falhaCouro = erro.what();
+        }
+        operacaoTela.atalhoAcionado = atalho::ProximoAnimal;
+        AcionarAtalho();
+        LimparIdentificadorRFID();
+        view.mensagem("CONFIRMADO!", Cor::Branco);
+        if (!falhaCouro.empty())
+            view.mensagemTecnica("Mensagem Técnica: " + falhaCouro, Cor::Branco, 11);
+    } catch (const std::exception& erro) {
+        desfazerSeAberta(conexao);
+        view.mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Branco, 11);
+    }
+}
+
+void RegistrationRules::derivarResultado() {
+    TRegistroAbate& r = RegistroAbate;
+    const TAnomalia& a = r.anomalias;
+    const std::string brinco = r.numeroBrinco.toString();
+    const TSiglaRastreabilidade& s = SiglaRastreabilidade;
+    std::string resultado;
+    if (brinco == s.SB || brinco == s.NR)
+        resultado = "NR";
+    else if (brinco == s.SB_EX)
+        resultado = "EX";
+    else if ((a.validarPreAbate && a.desclassificadoPreAbate) || conta(a.DIA) || conta(a.sexo) ||
+             conta(a.idade) || conta(a.raca) || conta(a.cronologia))
+        resultado = "NE";
+    else
+        resultado = "EX";
+    r.resultadoClassificacao = Value(resultado);
+}
+
+void RegistrationRules::inserirRegistro() {
+    TRegistroAbate& r = RegistroAbate;
+    const TParametros& p = Parametros;
+    Query q(conexaoPrincipal(), R"(
+        INSERT INTO zanto_pec.registro_abate
+               (id_registro_abate, data_abate, manual, codigo_empresa, numero_brinco, cracha,
+                id_lote_abate, sequencia_abate, id_dia, sexo, id_idade, idade_meses, id_raca,
+                resultado_classificacao, id_linha_abate, id_especie, id_recebimento_gado,
+                tag_rfid, id_tipificacao, id_qualidade)
+        VALUES (:ID_REGISTRO_ABATE, :DATA_ABATE, :MANUAL, :CODIGO_EMPRESA, :NUMERO_BRINCO, :CRACHA,
+                :ID_LOTE_ABATE, :SEQUENCIA_ABATE, :ID_DIA, :SEXO, :ID_IDADE, :IDADE_MESES, :ID_RACA,
+                :RESULTADO_CLASSIFICACAO, :ID_LINHA_ABATE, :ID_ESPECIE, :ID_RECEBIMENTO_GADO,
+                :TAG_RFID, :ID_TIPIFICACAO, :ID_QUALIDADE))");
+    q.bind("ID_REGISTRO_ABATE", r.idRegistroAbate)
+        .bind("DATA_ABATE", Value(DateTime(std::chrono::floor<std::chrono::days>(dataAbate))))
+        .bind("MANUAL", Value(operacaoTela.brincoManual))
+        .bind("CODIGO_EMPRESA", p.defaultCompany)
+        .bind("NUMERO_BRINCO", paraGravar(r.numeroBrinco));
+    if (r.sequenciaAbate == Value(0)) CalcularSequenciaAbate();
+    const bool etiquetaAqui =
+        p.metodoIdentificaAnimalAbate == Value("E") && p.pontoLeituraCracha == Value(1);
+    q.bind("CRACHA",
+           etiquetaAqui ? Value(crachaDaSequencia(r.sequenciaAbate)) : paraGravar(r.numeroCracha))
+        .bind("ID_LOTE_ABATE", r.idLoteAbate)
+        .bind("SEQUENCIA_ABATE", r.sequenciaAbate)
+        .bind("ID_DIA", r.DIA.idDIA)
+        .bind("SEXO", paraGravar(r.sexo.value))
+        .bind("ID_IDADE", r.idade.idFaixa)
+        .bind("IDADE_MESES", r.idade.meses)
+        .bind("ID_RACA", r.raca.idRaca)
+        .bind("RESULTADO_CLASSIFICACAO", r.resultadoClassificacao)
+        .bind("ID_LINHA_ABATE", r.idLinhaAbate)
+        .bind("ID_ESPECIE", r.especie.idEspecieGado)
+        .bind("ID_RECEBIMENTO_GADO", r.id_recebimento_gado)
+        .bind("TAG_RFID", paraGravar(r.tagRFID))
+        .bind("ID_TIPIFICACAO", r.Tipificacao.idTipificacao)
+        .bind("ID_QUALIDADE", r.Qualidade.idQualidade);
+    q.executar();
+}
+
+void RegistrationRules::gravarHistorico() {
+    const TRegistroAbate& r = RegistroAbate;
+    const TAnomalia& a = r.anomalias;
+    const Value& id = r.idRegistroAbate;
+    const Value& resultado = r.resultadoClassificacao;
+    const std::string brinco = r.numeroBrinco.toString();
+    const TSiglaRastreabilidade& s = SiglaRastreabilidade;
+    const bool brincoReal = !s.ehPseudoBrinco(brinco);
+    const bool semBrinco = brinco == s.SB || brinco == s.SB_EX;
+
+    if (conta(a.DIA) && brincoReal) GravarAnomalia(id, resultado, a.DIA.siglaMotivo, "CAL");
+    if (a.DIA.desclassificado && semBrinco && r.Gta.qtdDIAGTA > 0 &&
+        DesclassificaNoDestino(s.SB) == Value(1))
+        GravarAnomalia(id, Value("NE"), s.SB, "CAL");
+    if (conta(a.sexo) && brincoReal) GravarAnomalia(id, resultado, a.sexo.siglaMotivo, "CAL");
+    if (conta(a.sexoRecebimento))
+        GravarAnomalia(id, resultado, a.sexoRecebimento.siglaMotivo, "CAL");
+    if (conta(a.idade) && brincoReal) GravarAnomalia(id, resultado, a.idade.siglaMotivo, "CAL");
+    // The chronology row carries the registration's result, like the other automatic rows.
+    if (conta(a.cronologia)) GravarAnomalia(id, resultado, a.cronologia.siglaMotivo, "CAL");
+    if (conta(a.raca) && brincoReal) GravarAnomalia(id, resultado, a.raca.siglaMotivo, "CAL");
+
+    if (a.desclassificadoCanaleta) {
+        const std::vector<std::string> siglas = view.motivos();
+        const std::vector<bool> marcados = view.motivosMarcados();
+        for (std::size_t i = 0; i < siglas.size() && i < marcados.size(); ++i) {
+            if (!marcados[i]) continue;
+            const Value desclassifica = DesclassificaNoDestino(siglas[i]);
+            if (desclassifica.isNull()) continue;
+            GravarAnomalia(id, Value(desclassifica == Value(1) ? "NE" : "EX"), siglas[i], "CAL");
+        }
+    }
+    if (a.desclassificadoPreAbate && a.validarPreAbate && brincoReal) {
+        for (const TAnomaliaItem& item : a.preAbate) {
+            if (item.siglaMotivo.empty()) continue;
+            if (DesclassificaNoDestino(item.siglaMotivo) == Value(1))
+                GravarAnomalia(id, Value(item.resultadoClassificacao), item.siglaMotivo, "CUR");
+        }
+    }
+}
+
+void RegistrationRules::GravarAnomalia(const Value& idRegistroAbate, const Value& resultado,
+                                       const std::string& motivo,
+                                       const std::string& pontoControle) {
+    Query q(conexaoPrincipal(),
+            "INSERT INTO zanto_pec.historico_anomalia "
+            "(id_historico_anomalia, id_registro_abate, resultado_classificacao, "
+            "motivo_desclassificacao, ponto_controle) "
+            "SELECT " +
+                dialeto::proximoValor("ZANTO_PEC.SQ_HISTORICO_ANOMALIA") + R"(,
+                   CAST(:ID_REGISTRO_ABATE AS numeric), CAST(:RESULTADO_CLASSIFICACAO AS varchar),
+                   CAST(:MOTIVO_DESCLASSIFICACAO AS varchar),
+                   COALESCE(CAST(:PONTO_CONTROLE AS varchar), 'CAL')
+             WHERE NOT EXISTS (
+                   SELECT 1 FROM zanto_pec.historico_anomalia h
+                    WHERE h.id_registro_abate = CAST(:ID_REGISTRO_ABATE AS numeric)
+                      AND h.motivo_desclassificacao = CAST(:MOTIVO_DESCLASSIFICACAO AS varchar)
+                      AND h.ponto_controle = COALESCE(CAST(:PONTO_CONTROLE AS varchar), 'CAL')))");
+    q.bind("ID_REGISTRO_ABATE", idRegistroAbate)
+        .bind("RESULTADO_CLASSIFICACAO", paraGravar(resultado))
+        .bind("MOTIVO_DESCLASSIFICACAO", Value(motivo))
+        .bind("PONTO_CONTROLE", pontoControle.empty() ? Value() : Value(pontoControle));
+    q.executar();
+}
+
+// ---- Steps supplied by other modules --------------------------------------------------------
+
+void RegistrationRules::ConfirmarCorrelacionamentoEcotrace(const Value&, const Value&) {
+    // Stand-in until the platform module exists: a station configured for the platform must
+    // not register animals the platform never hears of.
+    throw std::runtime_error(
+        "O envio do correlacionamento à plataforma Ecotrace não está disponível nesta versão.");
+}
+
+void RegistrationRules::EmitirEtiquetaIdentificacao() {
+    // Stand-in until the label module exists. The animal cannot be identified on the line
+    // without its label, so the registration just committed is undone, as a print failure
+    // does, and the operator can confirm again once printing works.
+    if (!(Parametros.metodoIdentificaAnimalAbate == Value("E"))) return;
+    Query q(conexaoPrincipal(),
+            "delete from zanto_pec.registro_abate where id_registro_abate = :id_registro_abate");
+    q.bind("id_registro_abate", Value(RegistroAbate.idRegistroAbate.toDouble()));
+    q.executar();
+    throw std::runtime_error(
+        "A impressão da etiqueta de identificação não está disponível nesta versão.");
+}
+
+void RegistrationRules::EmitirEtiquetaCouro() {
+    // Stand-in until the label module exists: fails only where a hide label is due.
+    if (!(Parametros.imprimir_etiqueta_couro_p1 == Value(1)) ||
+        RegistroAbate.ImprimirEtiquetaCouro != 1)
+        return;
+    throw std::runtime_error("A impressão da etiqueta do couro não está disponível nesta versão.");
+}
+
+}  // namespace zanto

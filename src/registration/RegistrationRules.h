@@ -1,0 +1,142 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "checkpoint/CheckpointState.h"
+#include "platform/Query.h"
+
+namespace zanto {
+
+// The registration side of the checkpoint: classification lists, disqualification, GTA and
+// reception quotas, and the confirmation transaction. The screen's dialogue rules derive from
+// it and provide the steps of the dialogue it calls back into.
+class RegistrationRules : public CheckpointState {
+  public:
+    using CheckpointState::CheckpointState;
+
+    // Steps of the screen's dialogue that the registration calls.
+    virtual void AcionarAtalho() = 0;
+    virtual void DestacarAtalhos() = 0;
+    virtual void AtualizarConfirmacao() = 0;
+    virtual void CalcularSequenciaAbate() = 0;
+    virtual void AtualizarSequenciasGeradas() = 0;
+    virtual bool VerificarTagRFIDLote() = 0;
+    virtual void LimparIdentificadorRFID() = 0;
+    // Whether the traceability platform integration is configured at this screen.
+    virtual bool integracaoPlataformaConfigurada() = 0;
+
+    // ---- Confirmation -------------------------------------------------------------------
+    // Checks what the station requires, writes the registration and its disqualification
+    // history in one transaction, then prints and prepares the next animal.
+    void btnConfirmaClick();
+    // One history row for the registration, unless one with the same reason and checkpoint
+    // code exists (an empty checkpoint code counts as "CAL").
+    void GravarAnomalia(const Value& idRegistroAbate, const Value& resultado,
+                        const std::string& motivo, const std::string& pontoControle);
+
+    // Steps supplied by the platform and label modules. The bodies here stand in until those
+    // modules exist; each fails clearly whenever it would have had real work to do.
+    virtual void ConfirmarCorrelacionamentoEcotrace(const Value& idLoteAbate,
+                                                    const Value& idRegistroAbate);
+    virtual void EmitirEtiquetaIdentificacao();
+    virtual void EmitirEtiquetaCouro();
+
+    // ---- Classification lists -----------------------------------------------------------
+    // The lists' rows live in the view (key and shown text); the typification and quality
+    // lists are reloaded at every entry into their field, the gender and stamp lists by lot.
+    void CarregarListaTipificacao();
+    void CarregarListaQualidade();
+    void CarregarListaGenero(const Value& idLoteAbate);
+    void CarregarListaCarimbo(const Value& idLoteAbate);
+
+    void BuscarFaixaIdade();
+    void CarregarGenerosDaIdade(const Value& idIdade, const Value& idEspecieGado);
+    void GuardarRaca();
+    void GuardarTipificacao();
+    void GuardarQualidade();
+    void AplicarTipificacao();
+    void AplicarQualidade();
+    void AplicarGenero();
+    void AplicarCarimbo();
+    void DBLkGeneroExit();
+    void BuscarLinhaAbate();
+    void CarregarSiglasRastreabilidade(const Value& idLoteAbate);
+    bool ExisteCodigoIdade(const std::string& codigo);
+    bool ExisteClassificacaoPesagem(const Value& codigoEmpresa, const Value& idEspecieGado);
+    bool SexoConfereGenero(const Value& idEspecieGado, const Value& sexo);
+
+    // Events of the five single-choice lists (virtual-key codes).
+    void ListaEnter(Lista lista);
+    void ListaExit(Lista lista);
+    void ListaKeyDown(Lista lista, int codigoTecla);
+    void ListaCloseUp(Lista lista);
+
+    // Scanned values: select the row whose code is the value; a value no row has leaves the
+    // selection as it is. The caller runs the list's step afterwards.
+    void LocalizarRaca(double codigoRaca);  // CODIGO_RACA
+    void LocalizarTipificacao(double id);
+    void LocalizarQualidade(double id);
+    void LocalizarGenero(double id);
+
+    // ---- Disqualification ---------------------------------------------------------------
+    void ValidarMotivosDestino();
+    void ClassificarSexo();
+    void ClassificarIdade();
+    void ClassificarRaca();
+    // Loads the reasons carried over from before slaughter; true when some were found.
+    bool CarregarAnomaliasPreAbate();
+    void PintarDesclassificacoes();
+    // Whether the lot's destination disqualifies for the reason: null when the reason is not
+    // linked (or inactive), else its DESCLASSIFICA flag.
+    Value DesclassificaNoDestino(const std::string& motivo);
+
+    // The manual (line) disqualification list. The reasons offered are read once, on first
+    // use or by CarregarMotivosManuais.
+    void CarregarMotivosManuais();
+    void RecarregarMotivosManuais();                     // F8 at screen level
+    void AdicionarMotivoLido(const std::string& sigla);  // scanned "DM" code, after entering
+    void MarcarDesclassificacaoManual();
+    void DesmarcarMotivos();
+    void DblkDesclassificacaoEnter();
+    void DblkDesclassificacaoExit();
+    void DblkDesclassificacaoKeyDown(int codigoTecla);
+    void DblkDesclassificacaoCloseUp();
+
+    // ---- GTA and reception quotas -------------------------------------------------------
+    struct AnimaisAbatidos {
+        int machos = 0;
+        int femeas = 0;
+    };
+    void CarregarQuantidadesGta();
+    AnimaisAbatidos ContarAnimaisAbatidos();
+    bool ExcedeQuantidadeGta(const Value& sexo);
+    // No answer for a sex other than "M" or "F".
+    std::optional<bool> ExcedeQuantidadeRecebimento(const Value& sexo);
+
+    // Incremental search texts of the lists.
+    std::string pesquisaRaca, pesquisaTipificacao, pesquisaQualidade, pesquisaGenero,
+        pesquisaCarimbo, pesquisaMotivo;
+
+  protected:
+    // The manual reasons offered (SIGLA, DESCRICAO), in the order shown.
+    std::optional<ResultSet> Q_MotivosManuais;
+
+  private:
+    std::string& pesquisaDaLista(Lista lista);
+    void mostrarLista(Lista lista, ResultSet linhas, const char* chave, const char* texto);
+    Value chaveSelecionada(Lista lista) const;
+    Value textoSelecionado(Lista lista) const;
+    void selecionarChave(Lista lista, const Value& chave);
+    bool regimeAutomatico() const;
+
+    // Confirmation steps.
+    bool verificarPreCondicoes();
+    void gravarRegistro();
+    void derivarResultado();
+    void inserirRegistro();
+    void gravarHistorico();
+    void pararConfirmacao(const std::string& mensagem, Cor cor, int atalho);
+};
+
+}  // namespace zanto

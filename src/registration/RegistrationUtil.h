@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Value.h"
+
+// Small value helpers shared by the registration rules.
+namespace zanto::registro {
+
+inline std::string aparar(std::string_view texto) {
+    const auto inicio = texto.find_first_not_of(" \t\r\n");
+    if (inicio == std::string_view::npos) return {};
+    const auto fim = texto.find_last_not_of(" \t\r\n");
+    return std::string(texto.substr(inicio, fim - inicio + 1));
+}
+
+// Null or an empty text: the host database stores an empty text as null.
+inline bool vazio(const Value& valor) {
+    return valor.isNull() || valor.toString().empty();
+}
+
+// The value as written to the database: an empty text becomes null.
+inline Value paraGravar(const Value& valor) {
+    return vazio(valor) ? Value() : valor;
+}
+
+// The value as a number, or nothing when it is null or no number.
+inline std::optional<double> numero(const Value& valor) {
+    if (valor.isNull()) return std::nullopt;
+    if (valor.isNumber()) return valor.toDouble();
+    double lido = 0;
+    if (lerNumero(valor.toString(), lido)) return lido;
+    return std::nullopt;
+}
+
+}  // namespace zanto::registro
