@@ -39,7 +39,9 @@ CREATE TABLE zanto.config_zanto (
 -- List-parameter rows. Each database session sees only its own rows through
 -- the view zanto.clausula_in (the Oracle original is a session-private
 -- temporary table); the session set-up clears leftovers of a reused backend id.
-CREATE TABLE zanto.clausula_in_sessao (
+-- Unlogged: the rows are per-session scratch, so their commits need not wait
+-- for the disk on every ear-tag scan.
+CREATE UNLOGGED TABLE zanto.clausula_in_sessao (
     sessao      integer       NOT NULL DEFAULT pg_backend_pid(),
     chave       numeric(10,0) NOT NULL,
     numero      numeric,

@@ -100,11 +100,11 @@ public:
 private:
     void abrirConsultaPlataforma();
     void carregarListaRacas();
-    void carregarMotivosVisiveis();
     void carregarLegendaIdade();
     void reabrirConsultaGraficos();
     void mostrarLinhaClassificacao();
 
+    void desativarCampos(bool mensagemBranca);
     void limparCamposDoAnimal();
     void mostrarValoresLote();
     void copiarLote(const ResultSet& lote, bool comIdLote);
@@ -113,16 +113,11 @@ private:
     void despacharTecla(int codigo);
     bool areaGeneroVisivel() const;
     bool areaCarimboVisivel() const;
-    void recarregarMotivosManuais();
-    void adicionarMotivoLido(const std::string& sigla);
     void lerDia(const std::string& brinco);
-    void selecionarChave(Lista lista, const Value& chave);
     void verificarCurral(const std::string& brinco);
     std::optional<std::string> resolverNumeroCurto(const std::string& leitura);
 
     std::optional<ResultSet> Q_TestaMetodo;
-    ResultSet Q_Raca;
-    ResultSet Q_MotivoDesclassificacao;
     ResultSet Q_Grf;
 };
 

@@ -154,18 +154,6 @@ void CheckpointController::lerDia(const std::string& brinco) {
     }
 }
 
-void CheckpointController::selecionarChave(Lista lista, const Value& chave) {
-    const ItensLista itens = view.itens(lista);
-    int indice = -1;
-    if (!chave.isNull())
-        for (std::size_t i = 0; i < itens.chaves.size(); ++i)
-            if (itens.chaves[i] == chave) {
-                indice = int(i);
-                break;
-            }
-    view.selecionarItem(lista, indice);
-}
-
 void CheckpointController::verificarCurral(const std::string& brinco) {
     Query q(conexaoPrincipal(), R"(
         SELECT RC.SEXO, I.CODIGO_IDADE, RC.ID_IDADE, RC.ID_RACA

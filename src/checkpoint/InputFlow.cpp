@@ -62,6 +62,49 @@ std::optional<double> valorDoComando(const std::string& resto) {
 
 std::string textoDoNumero(double numero) { return Value(numero).toString(); }
 
+// The reading as UTF-8 text: every byte that does not belong to a well-formed UTF-8 sequence
+// becomes "?", as the readers' code page does with characters it cannot represent, so that no
+// stray byte reaches a statement and fails it.
+std::string utf8Valido(const std::string& texto) {
+    std::string saida;
+    saida.reserve(texto.size());
+    const auto byte = [&texto](std::size_t i) {
+        return i < texto.size() ? static_cast<unsigned char>(texto[i]) : 0u;
+    };
+    for (std::size_t i = 0; i < texto.size();) {
+        const unsigned c = byte(i);
+        std::size_t tamanho = 0;
+        unsigned minimo = 0x80, maximo = 0xBF;  // allowed range of the second byte
+        if (c < 0x80)
+            tamanho = 1;
+        else if (c >= 0xC2 && c <= 0xDF)
+            tamanho = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            tamanho = 3;
+            if (c == 0xE0) minimo = 0xA0;
+            if (c == 0xED) maximo = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            tamanho = 4;
+            if (c == 0xF0) minimo = 0x90;
+            if (c == 0xF4) maximo = 0x8F;
+        }
+        bool valido = tamanho > 0;
+        for (std::size_t k = 1; valido && k < tamanho; ++k) {
+            const unsigned seguinte = byte(i + k);
+            valido = k == 1 ? seguinte >= minimo && seguinte <= maximo
+                            : seguinte >= 0x80 && seguinte <= 0xBF;
+        }
+        if (valido) {
+            saida.append(texto, i, tamanho);
+            i += tamanho;
+        } else {
+            saida += '?';
+            ++i;
+        }
+    }
+    return saida;
+}
+
 }  // namespace
 
 void CheckpointController::FecharListas() {
@@ -72,6 +115,12 @@ void CheckpointController::FecharListas() {
 }
 
 void CheckpointController::DesativarCampos() {
+    desativarCampos(true);
+}
+
+// Greys every area; the main message turns white unless the caller keeps the colour of a
+// message it has just written (a refusal stays red).
+void CheckpointController::desativarCampos(bool mensagemBranca) {
     for (int codigo = atalho::F1; codigo <= atalho::F12; ++codigo)
         view.destacarAtalho(*areaDoCodigo(codigo), false);
     for (Area area : {Area::Brinco, Area::Cracha, Area::RFID, Area::Sexo, Area::Idade, Area::Raca,
@@ -79,7 +128,7 @@ void CheckpointController::DesativarCampos() {
                       Area::Qualidade})
         view.habilitarArea(area, false);
     view.mostrarAviso(Aviso::AguardandoBrinco, false);
-    view.corMensagem(Cor::Branco);
+    if (mensagemBranca) view.corMensagem(Cor::Branco);
     view.mostrarAviso(Aviso::ExecPonto2, Parametros.pontoLeituraCracha == Value(2));
     mostrarLinhaClassificacao();
 }
@@ -391,38 +440,13 @@ bool CheckpointController::areaCarimboVisivel() const {
            (genero == Value(0) || !(carimbo == Value(0)));
 }
 
-void CheckpointController::recarregarMotivosManuais() {
-    RegistroAbate.anomalias.desclassificadoCanaleta = false;
-    std::vector<std::string> siglas;
-    for (std::size_t i = 0; i < Q_MotivoDesclassificacao.quantidade(); ++i)
-        siglas.push_back(Q_MotivoDesclassificacao.valor(i, 0).toString());
-    view.definirMotivos(siglas);
-}
-
-void CheckpointController::adicionarMotivoLido(const std::string& sigla) {
-    std::vector<std::string> siglas = view.motivos();
-    if (siglas.size() > 8) {
-        siglas.clear();
-        view.definirMotivos(siglas);
-    }
-    bool visivel = false;
-    for (std::size_t i = 0; i < Q_MotivoDesclassificacao.quantidade(); ++i)
-        visivel = visivel || Q_MotivoDesclassificacao.valor(i, 0).toString() == sigla;
-    if (visivel) {
-        siglas.push_back(sigla);
-        view.definirMotivos(siglas);
-        view.marcarMotivos(std::vector<bool>(siglas.size(), true));
-    }
-    MarcarDesclassificacaoManual();
-}
-
 void CheckpointController::despacharTecla(int codigo) {
     operacaoTela.atalhoAcionado = codigo == tecla::Enter ? atalho::Nenhum : codigo;
     AcionarAtalho();
 }
 
 bool CheckpointController::FormKeyDown(const Tecla& t) {
-    if (t.codigo == atalho::F8) recarregarMotivosManuais();
+    if (t.codigo == atalho::F8) RecarregarMotivosManuais();
     if (tecla::funcao(t.codigo)) {
         operacaoTela.atalhoAcionado = t.codigo;
         AcionarAtalho();
@@ -445,7 +469,7 @@ bool CheckpointController::FormKeyDown(const Tecla& t) {
 bool CheckpointController::FormKeyPress(char32_t& caractere) {
     const bool comecaComX = !vCodigoBarraUSB.empty() && vCodigoBarraUSB.front() == 'X';
     if ((caractere == U'x' || caractere == U'X') && !comecaComX) {
-        vCodigoBarraUSB = "X";
+        vCodigoBarraUSB.assign(1, 'X');
         return true;
     }
     if (vCodigoBarraUSB.empty()) return false;
@@ -476,14 +500,14 @@ void CheckpointController::depoisDoBrinco() {
 void CheckpointController::ProcessarLeitura(const std::string& bruta) {
     view.mensagem("", Cor::Branco);
     view.mensagemTecnica("", Cor::Vermelho);
-    const std::string leitura = aparar(bruta);
+    const std::string leitura = aparar(utf8Valido(bruta));
     auto& op = operacaoTela;
 
     for (const Comando& comando : kComandos) {
         if (leitura == comando.texto) {
             op.atalhoAcionado = comando.codigo;
             AcionarAtalho();
-            DesativarCampos();
+            desativarCampos(false);
             PintarDesclassificacoes();
             AtualizarConfirmacao();
             return;
@@ -532,7 +556,7 @@ void CheckpointController::ProcessarLeitura(const std::string& bruta) {
     } else if (leitura.rfind("DM", 0) == 0) {
         op.atalhoAcionado = atalho::F8;
         AcionarAtalho();
-        adicionarMotivoLido(aparar(resto2));
+        AdicionarMotivoLido(aparar(resto2));
     } else if (leitura.rfind("BC", 0) == 0) {
         op.atalhoAcionado = atalho::F2;
         AcionarAtalho();
@@ -556,7 +580,8 @@ void CheckpointController::ProcessarLeitura(const std::string& bruta) {
             }
         }
     }
-    DesativarCampos();
+    // The message lines were cleared at the start: whatever this reading wrote keeps its colour.
+    desativarCampos(false);
     PintarDesclassificacoes();
     AtualizarConfirmacao();
 }

@@ -130,26 +130,15 @@ bool CheckpointController::integracaoPlataformaConfigurada() {
 }
 
 void CheckpointController::carregarListaRacas() {
-    Q_Raca = Query(conexaoPrincipal(),
-                   "SELECT ID_RACA, DESCRICAO, CODIGO_RACA, ID_LINHA_ABATE FROM zanto_pec.raca "
-                   "ORDER BY DESCRICAO")
-                 .abrir();
-    ItensLista itens;
-    for (Q_Raca.primeiro(); !Q_Raca.eof(); Q_Raca.proximo()) {
-        itens.chaves.push_back(Q_Raca.campo("ID_RACA"));
-        itens.textos.push_back(Q_Raca.campo("DESCRICAO").toString());
-    }
-    Q_Raca.primeiro();
-    view.definirItens(Lista::Raca, itens);
-}
-
-void CheckpointController::carregarMotivosVisiveis() {
-    Q_MotivoDesclassificacao =
-        Query(conexaoPrincipal(),
-              "SELECT SIGLA, SUBSTR(DESCRICAO, 1, 20) AS DESCRICAO "
-              "FROM zanto_pec.motivo_desclassificacao "
-              "WHERE VISIB_CALHA = 1 AND COALESCE(ATIVO, 1) = 1")
+    ResultSet racas =
+        Query(conexaoPrincipal(), "SELECT ID_RACA, DESCRICAO FROM zanto_pec.raca ORDER BY DESCRICAO")
             .abrir();
+    ItensLista itens;
+    for (; !racas.eof(); racas.proximo()) {
+        itens.chaves.push_back(racas.campo("ID_RACA"));
+        itens.textos.push_back(racas.campo("DESCRICAO").toString());
+    }
+    view.definirItens(Lista::Raca, itens);
 }
 
 void CheckpointController::carregarLegendaIdade() {
@@ -215,7 +204,7 @@ void CheckpointController::FormShow() {
     view.mostrarBotao(Botao::Impressora, Parametros.metodoIdentificaAnimalAbate == Value("E") &&
                                              Parametros.pontoLeituraCracha == Value(1));
     carregarListaRacas();
-    carregarMotivosVisiveis();
+    CarregarMotivosManuais();
 
     parametroPeriferico =
         CarregarParametrizacaoPeriferico(Parametros.defaultCompany.toInt(), NomeEstacao());
@@ -223,10 +212,7 @@ void CheckpointController::FormShow() {
     // unless the station has no serial ports.
     if (abrirLeitores) abrirLeitores(parametroPeriferico);
 
-    std::vector<std::string> siglas;
-    for (std::size_t i = 0; i < Q_MotivoDesclassificacao.quantidade(); ++i)
-        siglas.push_back(Q_MotivoDesclassificacao.valor(i, 0).toString());
-    view.definirMotivos(siglas);
+    RecarregarMotivosManuais();
     ExibirQuadroSequencias();
     if (Parametros.metodoIdentificaAnimalAbate == Value("C"))
         view.definirTituloCracha("Crachá", "F4");

@@ -536,6 +536,36 @@ void TF_PontoControleRastreabilidade1::montarTela() {
     }
     for (auto& [area, partes] : areas_)
         if (partes.campo && area != Area::Confirma) partes.campo->setEnabled(false);
+    nomearComponentes();
+}
+
+// Component names, as the screen's parts are called (and found by tests).
+void TF_PontoControleRastreabilidade1::nomearComponentes() {
+    const std::pair<Area, const char*> nomes[] = {
+        {Area::Lote, "Lote"},         {Area::Brinco, "Brinco"},   {Area::Cracha, "Cracha"},
+        {Area::RFID, "RFID"},         {Area::Sexo, "Sexo"},       {Area::Idade, "Idade"},
+        {Area::Raca, "Raca"},         {Area::Desclassificacao, "Desclassificacao"},
+        {Area::Genero, "Genero"},     {Area::Carimbo, "Carimbo"}, {Area::Tipificacao, "Tipificacao"},
+        {Area::Qualidade, "Qualidade"}, {Area::Confirma, "Confirma"}};
+    for (const auto& [area, nome] : nomes) {
+        AreaTela& partes = areas_[area];
+        if (partes.painel) partes.painel->setObjectName(QString("pnl") + nome);
+        if (partes.atalho) partes.atalho->setObjectName(QString("lblAtalho") + nome);
+        if (partes.campo) partes.campo->setObjectName(QString("edt") + nome);
+    }
+    areas_[Area::Confirma].campo->setObjectName("btnConfirma");
+    lblMensagem_->setObjectName("lblMensagem");
+    lblMensagemTecnica_->setObjectName("lblMensagemTecnica");
+    linhaGeneroCarimbo_->setObjectName("pnlGeneroCarimbo");
+    linhaClassificacao_->setObjectName("pnlClassificacao");
+    pnlSequenciaGerada_->setObjectName("pnlSequenciaGerada");
+    lampadaCodigoBarras_->setObjectName("ledLeitor");
+    lampadaRFID_->setObjectName("ledLeitorRFID");
+    const std::pair<Botao, const char*> botoes[] = {
+        {Botao::LeitorRFID, "btnLeitorRFID"},   {Botao::LeitorCodBar, "btnLeitorCodBar"},
+        {Botao::SegundaVia, "btnSegundaVia"},   {Botao::UltimaEtiqueta, "btnUltimaEtiqueta"},
+        {Botao::Impressora, "btnImpressora"},   {Botao::CarregarGRF, "btnCarregarGRF"}};
+    for (const auto& [botao, nome] : botoes) botoes_.at(botao)->setObjectName(nome);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -806,7 +836,10 @@ std::optional<std::string> TF_PontoControleRastreabilidade1::perguntarTexto(
 
 std::optional<std::size_t> TF_PontoControleRastreabilidade1::escolherLote(const ResultSet& lotes) {
     TF_PontoControlePesquisaLote pesquisa(lotes, this);
-    if (pesquisa.exec() != QDialog::Accepted) return std::nullopt;
+    const bool confirmado = pesquisa.exec() == QDialog::Accepted;
+    // The screen takes the keyboard back for the ear tag that follows.
+    activateWindow();
+    if (!confirmado) return std::nullopt;
     return pesquisa.linhaEscolhida();
 }
 

@@ -153,6 +153,7 @@ private:
     QLabel* valorLote(QWidget* dono);
     void montarBarra();
     void montarTela();
+    void nomearComponentes();
     void atualizarTextoMotivos();
     void mostrarErro(const std::exception& erro);
 

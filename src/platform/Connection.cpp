@@ -41,6 +41,7 @@ void Connection::open(const ConnectionParams& params) {
         throw DatabaseError(aparaMensagem(mensagem), "08001");
     }
     conexao_ = nova;
+    preparados_.clear();
     emTransacao_ = false;
     contador_ = 0;
     if (aoConectar) {
@@ -58,7 +59,18 @@ void Connection::close() {
         PQfinish(conexao_);
         conexao_ = nullptr;
     }
+    preparados_.clear();
     emTransacao_ = false;
+}
+
+const std::string& Connection::preparado(const std::string& sql, int quantidadeParametros) {
+    if (const auto achado = preparados_.find(sql); achado != preparados_.end())
+        return achado->second;
+    const std::string nome = "zq" + std::to_string(preparados_.size() + 1);
+    PgResult resultado(
+        PQprepare(handle(), nome.c_str(), sql.c_str(), quantidadeParametros, nullptr));
+    verificarResultado(handle(), resultado.get());
+    return preparados_.emplace(sql, nome).first->second;
 }
 
 void Connection::executarDireto(const std::string& sql) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 struct pg_conn;
 
@@ -40,12 +41,18 @@ public:
     // Runs a statement text without binds (SET, BEGIN, ...).
     void executarDireto(const std::string& sql);
 
-    // Number of statements sent since the connection opened (for measuring hot paths).
+    // Name of the server-side prepared statement for a statement text with n parameters,
+    // preparing it on first use: repeated statements are parsed and planned once.
+    const std::string& preparado(const std::string& sql, int quantidadeParametros);
+
+    // Number of statements executed since the connection opened (for measuring hot paths);
+    // the one-time preparation of a statement text is not counted.
     long long statementsSent() const { return contador_; }
     void contarStatement() { ++contador_; }
 
 private:
     pg_conn* conexao_ = nullptr;
+    std::unordered_map<std::string, std::string> preparados_;
     bool emTransacao_ = false;
     long long contador_ = 0;
 };

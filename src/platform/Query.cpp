@@ -260,9 +260,10 @@ Query::Execucao Query::rodar() {
         ponteiros[i] = textos[i].c_str();
     }
     PGconn* pg = conexao_.handle();
+    const std::string& nome = conexao_.preparado(convertido_, int(ponteiros.size()));
     conexao_.contarStatement();
-    PgResult resultado(PQexecParams(pg, convertido_.c_str(), int(ponteiros.size()), nullptr,
-                                    ponteiros.data(), nullptr, nullptr, 0));
+    PgResult resultado(PQexecPrepared(pg, nome.c_str(), int(ponteiros.size()), ponteiros.data(),
+                                      nullptr, nullptr, 0));
     verificarResultado(pg, resultado.get());
     return Execucao{std::move(resultado)};
 }

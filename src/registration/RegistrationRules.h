@@ -121,13 +121,14 @@ class RegistrationRules : public CheckpointState {
   protected:
     // The manual reasons offered (SIGLA, DESCRICAO), in the order shown.
     std::optional<ResultSet> Q_MotivosManuais;
+    // Selects the list row with that key (none when no row has it).
+    void selecionarChave(Lista lista, const Value& chave);
 
   private:
     std::string& pesquisaDaLista(Lista lista);
     void mostrarLista(Lista lista, ResultSet linhas, const char* chave, const char* texto);
     Value chaveSelecionada(Lista lista) const;
     Value textoSelecionado(Lista lista) const;
-    void selecionarChave(Lista lista, const Value& chave);
     bool regimeAutomatico() const;
 
     // Confirmation steps.

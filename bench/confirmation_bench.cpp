@@ -1,0 +1,185 @@
+// One confirmation (no platform, no label) against a plant-scale database.
+//   ZANTO_BENCH_CONNECTION  the host's connection text ("SERVER NAME=host:port/db\r\nUSER NAME=...
+//                           \r\nPASSWORD=...\r\nDEFAULT COMPANY=1"); the role password comes from
+//                           the installation settings as for the library.
+// Each iteration confirms a different unregistered animal of the company's largest open lot,
+// with the demo station's requirements (badge, sex, age, breed, gender, stamp, automatic regime).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "data/GlobalLibrary.h"
+#include "host/Library.h"
+#include "platform/Query.h"
+#include "registration/RegistrationRules.h"
+#include "support/MemoryView.h"
+
+namespace zanto {
+namespace {
+
+// The dialogue steps the confirmation calls, with the statements the screen sends for them.
+class RegrasBench : public RegistrationRules {
+  public:
+    using RegistrationRules::RegistrationRules;
+    void AcionarAtalho() override {}
+    void DestacarAtalhos() override {}
+    void AtualizarConfirmacao() override {}
+    void CalcularSequenciaAbate() override {
+        Query q(conexaoPrincipal(),
+                "SELECT COALESCE(max(r.sequencia_abate), 0) + 1 AS seq "
+                "FROM zanto_pec.registro_abate r WHERE r.id_lote_abate = :L");
+        q.bind("L", RegistroAbate.idLoteAbate);
+        RegistroAbate.sequenciaAbate = q.abrir().campo("SEQ");
+    }
+    void AtualizarSequenciasGeradas() override {
+        Query q(
+            conexaoPrincipal(),
+            "SELECT r.sequencia_abate, r.numero_brinco, r.sexo FROM zanto_pec.registro_abate r "
+            "WHERE r.codigo_empresa = :E AND r.data_abate = :D ORDER BY r.id_registro_abate DESC");
+        q.bind("E", Parametros.defaultCompany).bind("D", Value(dataAbate));
+        q.abrir();
+    }
+    bool VerificarTagRFIDLote() override { return true; }
+    void LimparIdentificadorRFID() override { RegistroAbate.tagRFID = Value(); }
+    bool integracaoPlataformaConfigurada() override { return false; }
+};
+
+struct Animal {
+    Value idDia, numero, sexo, meses, idRaca, idIdade, codigoIdade;
+};
+
+void BM_Confirmacao(benchmark::State& state) {
+    const char* conexao = std::getenv("ZANTO_BENCH_CONNECTION");
+    if (!conexao) {
+        state.SkipWithError("ZANTO_BENCH_CONNECTION is not set");
+        return;
+    }
+    Library::instancia().iniciar();
+    Library::instancia().DBSyncXE(conexao);
+
+    // The company's lot with most animals left, and those animals.
+    ResultSet lote = Query(conexaoPrincipal(), R"(
+        SELECT l.id_lote_abate, l.data, d.sigla, d.exigencia_cronologia, d.mes_maximo_cronologia,
+               d.motivo_desclass_cronologia,
+               (SELECT min(ir.id_recebimento_gado)
+                  FROM zanto_pec.lote_abate_curral lc
+                  JOIN zanto_pec.item_recebimento_gado ir
+                    ON ir.id_item_recebimento_gado = lc.id_item_recebimento_gado
+                 WHERE lc.id_lote_abate = l.id_lote_abate) AS recebimento
+          FROM zanto_pec.lote_abate l
+          JOIN zanto_pec.ordem_compra_gado oc ON oc.id_ordem_compra_gado = l.id_ordem_compra_gado
+          LEFT JOIN zanto_pec.destino_abate d ON d.id_destino_abate = l.id_destino_abate
+         WHERE oc.codigo_empresa = 1
+         ORDER BY (SELECT count(*) FROM zanto_pec.gta g JOIN zanto_pec.dia dd ON dd.id_gta = g.id_gta
+                    WHERE g.id_lote_abate = l.id_lote_abate
+                      AND NOT EXISTS (SELECT 1 FROM zanto_pec.registro_abate r
+                                       WHERE r.id_dia = dd.id_dia)) DESC
+         LIMIT 1)")
+                         .abrir();
+    Query qa(conexaoPrincipal(), R"(
+        SELECT d.id_dia, d.numero_dia, d.sexo, d.idade_meses, COALESCE(d.id_raca, 1) AS id_raca,
+               i.id_idade, i.codigo_idade
+          FROM zanto_pec.gta g
+          JOIN zanto_pec.dia d ON d.id_gta = g.id_gta
+          LEFT JOIN zanto_pec.idade i ON d.idade_meses BETWEEN i.meses_inicio AND i.meses_fim
+         WHERE g.id_lote_abate = :L AND d.sexo IN ('M', 'F')
+           AND NOT EXISTS (SELECT 1 FROM zanto_pec.registro_abate r WHERE r.id_dia = d.id_dia)
+         ORDER BY d.id_dia)");
+    qa.bind("L", lote.campo("ID_LOTE_ABATE"));
+    std::vector<Animal> animais;
+    for (ResultSet r = qa.abrir(); !r.eof(); r.proximo())
+        animais.push_back({r.campo("ID_DIA"), r.campo("NUMERO_DIA"), r.campo("SEXO"),
+                           r.campo("IDADE_MESES"), r.campo("ID_RACA"), r.campo("ID_IDADE"),
+                           r.campo("CODIGO_IDADE")});
+
+    teste::MemoryView view;
+    RegrasBench regras(view);
+    auto& p = regras.Parametros;
+    p.defaultCompany = Value(1);
+    p.pontoLeituraCracha = Value(1);
+    p.metodoIdentificaAnimalAbate = Value("C");
+    p.modoDesclassificacaoRastreab = Value(2);
+    p.obriga_raca_primeiro_ponto = Value(1);
+    p.informa_genero_primeiro_ponto = Value(1);
+    p.informar_veiculo_ponto1 = Value(1);
+    p.utiliza_tolerancia_descl_idade = Value(1);
+    p.tolerancia_mes = Value(2);
+    p.ponto_desclass_cronologia = Value("CAL");
+    p.tipo_leitor = Value("S");
+    auto& reg = regras.RegistroAbate;
+    reg.anomalias.DIA.siglaMotivo = "B#D.I.A.";
+    reg.anomalias.sexo.siglaMotivo = "S#D.I.A.";
+    reg.anomalias.idade.siglaMotivo = "I#D.I.A.";
+    reg.anomalias.raca.siglaMotivo = "R#D.I.A.";
+    reg.anomalias.sexoRecebimento.siglaMotivo = "S#RECEB";
+    reg.idLoteAbate = lote.campo("ID_LOTE_ABATE");
+    reg.destino.siglaDestinoAbate = lote.campo("SIGLA");
+    reg.destino.exigenciaCronologia = lote.campo("EXIGENCIA_CRONOLOGIA");
+    reg.destino.mesMaximoCronologia = lote.campo("MES_MAXIMO_CRONOLOGIA");
+    reg.destino.motivoDesclassCronologia = lote.campo("MOTIVO_DESCLASS_CRONOLOGIA");
+    regras.dataAbate = lote.campo("DATA").toDateTime();
+    regras.operacaoTela.selecionouLoteAbate = true;
+    regras.CarregarSiglasRastreabilidade(reg.idLoteAbate);
+    regras.CarregarQuantidadesGta();
+    regras.ValidarMotivosDestino();
+    const Value recebimento = lote.campo("RECEBIMENTO");
+
+    std::vector<double> tempos;
+    long long statements = 0;
+    std::size_t proximo = 0;
+    for (auto _ : state) {
+        if (proximo >= animais.size()) {
+            state.SkipWithError("no animals left in the lot");
+            break;
+        }
+        const Animal& a = animais[proximo++];
+        // The animal as the ear-tag reading and the operator leave it.
+        reg.numeroBrinco = a.numero;
+        reg.numeroCracha = Value("B" + a.idDia.toString());
+        reg.DIA.idDIA = a.idDia;
+        reg.DIA.sexo.value = reg.sexo.value = a.sexo;
+        reg.DIA.idade.idFaixa = reg.idade.idFaixa = a.idIdade;
+        reg.DIA.idade.meses = reg.idade.meses = a.meses;
+        reg.DIA.Raca.idRaca = reg.raca.idRaca = a.idRaca;
+        reg.especie.idEspecieGado = Value(a.sexo == Value("M") ? 1 : 2);
+        reg.id_recebimento_gado = recebimento;
+        regras.operacaoTela.leuBrinco = regras.operacaoTela.leuCracha = true;
+        view.definirTexto(Campo::Sexo, a.sexo.toString());
+        view.definirTexto(Campo::Idade, a.codigoIdade.toString());
+        view.linhaMensagem = {};
+
+        const long long antes = conexaoPrincipal().statementsSent();
+        const auto inicio = std::chrono::steady_clock::now();
+        regras.btnConfirmaClick();
+        const std::chrono::duration<double> tempo = std::chrono::steady_clock::now() - inicio;
+        state.SetIterationTime(tempo.count());
+        statements += conexaoPrincipal().statementsSent() - antes;
+        tempos.push_back(tempo.count() * 1000);
+        if (view.linhaMensagem.texto != "CONFIRMADO!") {
+            state.SkipWithError(
+                ("not confirmed: " + view.linhaMensagem.texto + " " + view.linhaTecnica.texto)
+                    .c_str());
+            break;
+        }
+    }
+    if (!tempos.empty()) {
+        std::sort(tempos.begin(), tempos.end());
+        const auto percentil = [&](double fracao) {
+            return tempos[std::min(tempos.size() - 1, std::size_t(fracao * double(tempos.size())))];
+        };
+        state.counters["p50_ms"] = percentil(0.50);
+        state.counters["p95_ms"] = percentil(0.95);
+        state.counters["statements"] = double(statements) / double(tempos.size());
+    }
+    Library::instancia().LibExit();
+}
+BENCHMARK(BM_Confirmacao)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zanto
+
+BENCHMARK_MAIN();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "checkpoint/CheckpointController.h"
+#include "support/Connected.h"
+#include "support/MemoryView.h"
+
+namespace zanto::teste {
+
+// The checkpoint controller on an in-memory screen, connected to a fresh demo database as
+// station DEMO-STATION of company 1.
+class Checkpoint : public Conectado {
+protected:
+    void SetUp() override {
+        setenv("ClientName", "DEMO-STATION", 1);
+        Conectado::SetUp();
+    }
+    void TearDown() override {
+        Conectado::TearDown();
+        unsetenv("ClientName");
+    }
+
+    // Shows the screen and picks the lot at the given row of the picker (0 = first lot of the
+    // day's schedule).
+    void mostrarEEscolherLote(std::size_t linha = 0) {
+        tela.FormShow();
+        view.escolhasLote.push_back(linha);
+        tecla(atalho::F3);
+    }
+    void tecla(int codigo, bool shift = false, bool ctrl = false) {
+        tela.FormKeyDown(Tecla{codigo, shift, ctrl});
+    }
+    int atalhoAtual() const { return tela.operacaoTela.atalhoAcionado; }
+
+    MemoryView view;
+    CheckpointController tela{view};
+};
+
+}  // namespace zanto::teste

@@ -1,0 +1,153 @@
+// The real Qt screen, offscreen: layout rules, tool-bar arrangement, and typing into it.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+
+#include "checkpoint/TF_PontoControlePesquisaLote.h"
+#include "checkpoint/TF_PontoControleRastreabilidade1.h"
+#include "dialogs/TBarraFerramentas.h"
+#include "support/Connected.h"
+
+namespace zanto::teste {
+namespace {
+
+class TelaReal : public Conectado {
+protected:
+    void SetUp() override {
+        setenv("ClientName", "DEMO-STATION", 1);
+        Conectado::SetUp();
+        // No serial device is opened by these tests.
+        banco.admin("UPDATE zanto_pcp.parametro_balanca SET terminal_sem_porta_serial = 1");
+    }
+    void TearDown() override {
+        tela.reset();
+        Conectado::TearDown();
+        unsetenv("ClientName");
+    }
+    void abrir() {
+        tela = std::make_unique<TF_PontoControleRastreabilidade1>(nullptr);
+        tela->show();
+        tela->activateWindow();
+        QApplication::setActiveWindow(tela.get());
+        QApplication::processEvents();
+    }
+    template <typename T = QWidget>
+    T* componente(const char* nome) {
+        T* achado = tela->findChild<T*>(nome);
+        EXPECT_NE(achado, nullptr) << nome;
+        return achado;
+    }
+    bool visivel(const char* nome) { return componente(nome)->isVisibleTo(tela.get()); }
+    void digitar(QWidget* alvo, int tecla, const QString& texto = {}) {
+        QKeyEvent pressiona(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+        QApplication::sendEvent(alvo, &pressiona);
+        QKeyEvent solta(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+        QApplication::sendEvent(alvo, &solta);
+    }
+    void digitarTexto(QWidget* alvo, const QString& texto) {
+        for (QChar c : texto) digitar(alvo, c.toUpper().unicode(), QString(c));
+    }
+
+    std::unique_ptr<TF_PontoControleRastreabilidade1> tela;
+};
+
+TEST_F(TelaReal, LayoutPelosParametrosDaEstacao) {
+    struct Caso {
+        const char* sql;
+        bool rfid, genero, carimbo, classificacao;
+        int altura;
+    } casos[] = {
+        {"", false, true, true, true, 742},
+        {"UPDATE zanto_pcp.parametro_balanca SET ativa_leitor_2 = 1, tipo_leitor_2 = 'N'; "
+         "UPDATE zanto_pec.parametros SET informa_genero_primeiro_ponto = 0, "
+         "nao_altera_classif_ponto_ant = 0",
+         true, false, true, false, 664},
+        {"UPDATE zanto_pcp.parametro_balanca SET ativa_leitor_2 = 0; "
+         "UPDATE zanto_pec.parametros SET informa_genero_primeiro_ponto = 1, "
+         "informar_veiculo_ponto1 = 0, nao_altera_classif_ponto_ant = 1",
+         false, true, false, true, 742},
+    };
+    for (const auto& caso : casos) {
+        if (*caso.sql) banco.admin(caso.sql);
+        abrir();
+        EXPECT_EQ(tela->windowTitle(), "Ponto de Controle da Rastreabilidade #1");
+        EXPECT_EQ(visivel("pnlRFID"), caso.rfid) << caso.sql;
+        EXPECT_EQ(visivel("btnLeitorRFID"), caso.rfid) << caso.sql;
+        EXPECT_EQ(visivel("ledLeitorRFID"), caso.rfid) << caso.sql;
+        EXPECT_EQ(visivel("pnlGenero"), caso.genero) << caso.sql;
+        EXPECT_EQ(visivel("pnlCarimbo"), caso.carimbo) << caso.sql;
+        EXPECT_EQ(visivel("pnlClassificacao"), caso.classificacao) << caso.sql;
+        EXPECT_EQ(tela->height(), caso.altura) << caso.sql;
+        EXPECT_TRUE(visivel("pnlSequenciaGerada"));
+        // The tool bar closes the gap of a hidden button: the visible buttons and lamps follow
+        // one another by tag without holes (only the untagged separator keeps its own place).
+        TBarraFerramentas& barra = tela->barraFerramentas();
+        std::vector<QWidget*> visiveis;
+        for (int i = 0; i < barra.quantidade(); ++i) {
+            QWidget* item = barra.item(i);
+            const bool separadorSemTag = barra.tag(i) == 0 && item->objectName().isEmpty();
+            if (item->isVisibleTo(&barra) && !separadorSemTag) visiveis.push_back(item);
+        }
+        std::sort(visiveis.begin(), visiveis.end(),
+                  [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        for (std::size_t i = 1; i < visiveis.size(); ++i)
+            EXPECT_EQ(visiveis[i]->x(), visiveis[i - 1]->x() + visiveis[i - 1]->width())
+                << visiveis[i]->objectName().toStdString();
+        tela->close();
+    }
+}
+
+TEST_F(TelaReal, OperadorDigitaLoteBrincoECracha) {
+    abrir();
+    ASSERT_EQ(tela->controlador().operacaoTela.atalhoAcionado, atalho::F3);
+    auto* brinco = componente<QLineEdit>("edtBrinco");
+    auto* mensagem = componente<QLabel>("lblMensagem");
+    // F3 opens the lot picker; Ok takes the first lot of the schedule.
+    // Any other box that shows is closed and reported.
+    QTimer vigia;
+    std::vector<std::string> inesperados;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, [&vigia, &inesperados] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* picker = qobject_cast<TF_PontoControlePesquisaLote*>(modal);
+        if (!picker) {
+            if (auto* caixa = qobject_cast<QMessageBox*>(modal)) {
+                inesperados.push_back(caixa->text().toStdString());
+                caixa->close();
+            }
+            return;
+        }
+        vigia.stop();
+        for (auto* botao : picker->findChildren<QToolButton*>())
+            if (botao->text() == "<F12> &Ok") botao->click();
+    });
+    vigia.start();
+    digitar(tela.get(), Qt::Key_F3);
+    EXPECT_TRUE(inesperados.empty()) << inesperados.front();
+    EXPECT_TRUE(tela->controlador().operacaoTela.selecionouLoteAbate);
+    EXPECT_EQ(componente<QLabel>("lblAtalhoBrinco")->text(), "F2");
+    // F2 enters the ear-tag field: type a 15-digit tag and Enter.
+    digitar(tela.get(), Qt::Key_F2);
+    ASSERT_TRUE(brinco->isEnabled());
+    EXPECT_TRUE(brinco->hasFocus());
+    digitarTexto(brinco, "105350001001084");
+    digitar(brinco, Qt::Key_Return, "\r");
+    EXPECT_EQ(brinco->text(), "0105350001001084");
+    EXPECT_EQ(mensagem->text(), "Brinco OK");
+    EXPECT_EQ(tela->controlador().operacaoTela.atalhoAcionado, atalho::F4);
+    // A letter in the ear tag is refused.
+    digitar(tela.get(), Qt::Key_F2);
+    brinco->clear();
+    digitarTexto(brinco, "12A4");
+    digitar(brinco, Qt::Key_Return, "\r");
+    EXPECT_EQ(mensagem->text(), "NÚMERO DO BRINCO INVÁLIDO!");
+    tela->close();
+}
+
+}  // namespace
+}  // namespace zanto::teste
