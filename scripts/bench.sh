@@ -27,20 +27,15 @@ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZANTO_SANITIZE=OFF \
 cmake --build "$BUILD" -j"$(nproc)" --target "${BENCHES[@]}"
 
 WORK=$(mktemp -d /tmp/zanto-bench.XXXXXX)
-chmod 755 "$WORK"
 cleanup() {
   pg_stop "$WORK/data" immediate
   rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM
 
-ADMIN_PASSWORD=$(random_secret)
-pg_init "$WORK/data" "$ADMIN_PASSWORD"
-pg_start "$WORK/data" "$WORK" 5432 "-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-
+start_private_server "$WORK" "-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
 ZANTO_ROLE_PASSWORD=$(random_secret)
 LOGIN_PASSWORD=$(random_secret)
-export PGHOST=$WORK PGPORT=5432 PGUSER=postgres PGPASSWORD=$ADMIN_PASSWORD
 export ZANTO_ROLE_PASSWORD LOGIN_NAME=zanto_bench LOGIN_PASSWORD
 DB=zanto_bench
 load_host_database $DB

@@ -57,3 +57,15 @@ load_host_database() {
   psql -q -v ON_ERROR_STOP=1 -d "$db" -f "$root/db/create-login.sql" >/dev/null
   psql -q -v ON_ERROR_STOP=1 -d "$db" -f "$root/db/demo.sql" >/dev/null
 }
+
+# start_private_server DIR [server options]: a throwaway cluster in DIR/data with a random
+# superuser password and its socket in DIR; exports PGHOST, PGPORT, PGUSER and PGPASSWORD. The
+# caller stops it with: pg_stop DIR/data immediate
+start_private_server() {
+  local dir=$1 extra=${2:-}
+  chmod 755 "$dir"
+  PGPASSWORD=$(random_secret)
+  pg_init "$dir/data" "$PGPASSWORD"
+  pg_start "$dir/data" "$dir" 5432 "$extra"
+  export PGHOST=$dir PGPORT=5432 PGUSER=postgres PGPASSWORD
+}

@@ -16,7 +16,7 @@ PORT=5433
 DB=zanto_demo
 
 "$ROOT/scripts/install-deps.sh"
-"$ROOT/scripts/build.sh" "$ROOT/build"
+"$ROOT/scripts/build.sh" --product "$ROOT/build"
 
 # Installation settings and the demo's secrets, generated once, readable by root only.
 umask 077
@@ -83,8 +83,21 @@ MSG
   exit 1
 fi
 
+# The station's barcode reader (COM1) is the reader simulator on a pseudo-terminal; what is
+# written into the scanner pipe (scripts/scan.sh) reaches the screen as a scanned packet.
+SCANNER=$STATE/scanner
+rm -f "$SCANNER" "$STATE/leitor1"
+mkfifo -m 600 "$SCANNER"
+"$ROOT/build/bin/zanto-reader-sim" --link "$STATE/leitor1" --stop '\r' --hold \
+  0<>"$SCANNER" >"$STATE/reader-sim.log" 2>&1 &
+SIMULATOR=$!
+trap 'kill $SIMULATOR 2>/dev/null; rm -f "$SCANNER"' EXIT INT TERM
+for _ in $(seq 1 50); do [ -e "$STATE/leitor1" ] && break; sleep 0.1; done
+
 echo "run: opening the checkpoint screen (station DEMO-STATION, company 1)"
+echo "run: scan with: scripts/scan.sh 105350001001084   (or type and use the keys F2..F12)"
 export ClientName=${ClientName:-DEMO-STATION}
 export ZANTO_SETTINGS=$SETTINGS
-ZANTO_DB_PASSWORD=$LOGIN_PASSWORD exec "$ROOT/build/bin/zanto-host" \
+export ZANTO_SERIAL_PORTS="COM1=$STATE/leitor1"
+ZANTO_DB_PASSWORD=$LOGIN_PASSWORD "$ROOT/build/bin/zanto-host" \
   --server "$STATE/run:$PORT/$DB" --user "$LOGIN_NAME" --company 1 "$@"

@@ -11,18 +11,13 @@ BUILD=${ZANTO_TEST_BUILD_DIR:-$ROOT/build-test}
 "$ROOT/scripts/build.sh" --sanitize "$BUILD"
 
 WORK=$(mktemp -d /tmp/zanto-test.XXXXXX)
-chmod 755 "$WORK"
 cleanup() {
   pg_stop "$WORK/data" immediate
   rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM
 
-ADMIN_PASSWORD=$(random_secret)
-pg_init "$WORK/data" "$ADMIN_PASSWORD"
-pg_start "$WORK/data" "$WORK" 5432 "-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-
-export PGHOST=$WORK PGPORT=5432 PGUSER=postgres PGPASSWORD=$ADMIN_PASSWORD
+start_private_server "$WORK" "-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
 export ZANTO_ROLE_PASSWORD=$(random_secret)
 export LOGIN_NAME=zanto_test LOGIN_PASSWORD=$(random_secret)
 load_host_database zanto_template
@@ -30,7 +25,7 @@ load_host_database zanto_template
 # The tests read these; the installation settings file of this machine is not used.
 : >"$WORK/settings.ini"
 export ZANTO_SETTINGS=$WORK/settings.ini
-export ZANTO_TEST_PGHOST=$WORK ZANTO_TEST_PGPORT=5432 ZANTO_TEST_ADMIN_PASSWORD=$ADMIN_PASSWORD
+export ZANTO_TEST_PGHOST=$WORK ZANTO_TEST_PGPORT=5432 ZANTO_TEST_ADMIN_PASSWORD=$PGPASSWORD
 export ZANTO_TEST_LOGIN=$LOGIN_NAME ZANTO_TEST_LOGIN_PASSWORD=$LOGIN_PASSWORD
 export ZANTO_TEST_TEMPLATE=zanto_template
 export QT_QPA_PLATFORM=offscreen

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "checkpoint/TF_PontoControlePesquisaLote.h"
 #include "devices/LeitoresSerie.h"
@@ -218,8 +219,14 @@ TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() {
 void TF_PontoControleRastreabilidade1::montarBarra() {
     TBarraFerramentas& barra = barraFerramentas();
     btnSair()->setText("Sair");
+    // Buttons as wide as their captions need, at least the tool bar's default width.
+    auto ajustarLargura = [](QToolButton* b) {
+        b->setFixedWidth(std::max(TBarraFerramentas::LarguraBotao,
+                                  b->fontMetrics().horizontalAdvance(b->text()) + 16));
+    };
     auto botao = [&](Botao b, const char* texto, const char* dica) {
         QToolButton* novo = barra.adicionarBotao(texto, dica, int(b));
+        ajustarLargura(novo);
         botoes_[b] = novo;
         return novo;
     };

@@ -11,6 +11,8 @@
 #include "checkpoint/TF_PontoControlePesquisaLote.h"
 #include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "dialogs/TBarraFerramentas.h"
+#include "devices/DevicesSupport.h"
+#include "devices/TComLed.h"
 #include "support/Connected.h"
 
 namespace zanto::teste {
@@ -48,6 +50,30 @@ protected:
         QApplication::sendEvent(alvo, &pressiona);
         QKeyEvent solta(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
         QApplication::sendEvent(alvo, &solta);
+    }
+    // F3 opens the lot picker, whose Ok takes the first lot of the schedule. Any other box that
+    // shows meanwhile is closed and reported.
+    void escolherPrimeiroLote() {
+        QTimer vigia;
+        std::vector<std::string> inesperados;
+        vigia.setInterval(20);
+        QObject::connect(&vigia, &QTimer::timeout, [&vigia, &inesperados] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* picker = qobject_cast<TF_PontoControlePesquisaLote*>(modal);
+            if (!picker) {
+                if (auto* caixa = qobject_cast<QMessageBox*>(modal)) {
+                    inesperados.push_back(caixa->text().toStdString());
+                    caixa->close();
+                }
+                return;
+            }
+            vigia.stop();
+            for (auto* botao : picker->findChildren<QToolButton*>())
+                if (botao->text() == "<F12> &Ok") botao->click();
+        });
+        vigia.start();
+        digitar(tela.get(), Qt::Key_F3);
+        EXPECT_TRUE(inesperados.empty()) << inesperados.front();
     }
     void digitarTexto(QWidget* alvo, const QString& texto) {
         for (QChar c : texto) digitar(alvo, c.toUpper().unicode(), QString(c));
@@ -107,28 +133,7 @@ TEST_F(TelaReal, OperadorDigitaLoteBrincoECracha) {
     ASSERT_EQ(tela->controlador().operacaoTela.atalhoAcionado, atalho::F3);
     auto* brinco = componente<QLineEdit>("edtBrinco");
     auto* mensagem = componente<QLabel>("lblMensagem");
-    // F3 opens the lot picker; Ok takes the first lot of the schedule.
-    // Any other box that shows is closed and reported.
-    QTimer vigia;
-    std::vector<std::string> inesperados;
-    vigia.setInterval(20);
-    QObject::connect(&vigia, &QTimer::timeout, [&vigia, &inesperados] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* picker = qobject_cast<TF_PontoControlePesquisaLote*>(modal);
-        if (!picker) {
-            if (auto* caixa = qobject_cast<QMessageBox*>(modal)) {
-                inesperados.push_back(caixa->text().toStdString());
-                caixa->close();
-            }
-            return;
-        }
-        vigia.stop();
-        for (auto* botao : picker->findChildren<QToolButton*>())
-            if (botao->text() == "<F12> &Ok") botao->click();
-    });
-    vigia.start();
-    digitar(tela.get(), Qt::Key_F3);
-    EXPECT_TRUE(inesperados.empty()) << inesperados.front();
+    escolherPrimeiroLote();
     EXPECT_TRUE(tela->controlador().operacaoTela.selecionouLoteAbate);
     EXPECT_EQ(componente<QLabel>("lblAtalhoBrinco")->text(), "F2");
     // F2 enters the ear-tag field: type a 15-digit tag and Enter.
@@ -147,6 +152,27 @@ TEST_F(TelaReal, OperadorDigitaLoteBrincoECracha) {
     digitar(brinco, Qt::Key_Return, "\r");
     EXPECT_EQ(mensagem->text(), "NÚMERO DO BRINCO INVÁLIDO!");
     tela->close();
+}
+
+TEST_F(TelaReal, PacoteDoLeitorSerialChegaATela) {
+    AmbienteSerial ambiente;
+    Pty leitor;
+    ASSERT_FALSE(leitor.escravo.empty());
+    banco.admin("UPDATE zanto_pcp.parametro_balanca SET terminal_sem_porta_serial = 0, "
+                "tipo_leitor = 'S', porta_leitor = '" + leitor.escravo +
+                "', string_inicio_leitor = NULL, string_fim_leitor = E'\\r', ativa_leitor_2 = 0");
+    abrir();
+    EXPECT_TRUE(componente<TComLed>("ledLeitor")->aceso());
+    escolherPrimeiroLote();
+    auto* mensagem = componente<QLabel>("lblMensagem");
+    ASSERT_TRUE(leitor.escrever("0105350001001073\r"));
+    EXPECT_TRUE(esperarAte([&] { return mensagem->text() == "Brinco OK"; }))
+        << mensagem->text().toStdString();
+    EXPECT_EQ(componente<QLineEdit>("edtBrinco")->text(), "0105350001001073");
+    // Closing the screen closes the reader port and keeps its settings in PORT.INI.
+    tela->close();
+    EXPECT_FALSE(componente<TComLed>("ledLeitor")->aceso());
+    EXPECT_TRUE(std::filesystem::exists(ambiente.pastaTrabalho() + "PORT.INI"));
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// Renders the checkpoint screen to a PNG file: connects like the host does, opens the screen,
+// picks the first lot of the day and reads an ear tag and a badge, then grabs the window.
+//   ZANTO_SCREENSHOT_CONNECTION="SERVER NAME=...\r\nUSER NAME=...\r\nPASSWORD=...\r\n..."
+//   zanto-screenshot OUT.png [EAR_TAG [BADGE]]
+#include <QApplication>
+#include <QPixmap>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdlib>
+#include <iostream>
+
+#include "checkpoint/TF_PontoControlePesquisaLote.h"
+#include "checkpoint/TF_PontoControleRastreabilidade1.h"
+#include "host/Library.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "Usage: zanto-screenshot OUT.png [EAR_TAG [BADGE]]\n";
+        return 2;
+    }
+    const char* conexao = std::getenv("ZANTO_SCREENSHOT_CONNECTION");
+    if (!conexao) {
+        std::cerr << "zanto-screenshot: ZANTO_SCREENSHOT_CONNECTION is not set\n";
+        return 2;
+    }
+    QApplication aplicacao(argc, argv);
+    zanto::Library& biblioteca = zanto::Library::instancia();
+    int status = 0;
+    try {
+        biblioteca.iniciar();
+        biblioteca.DBSyncXE(conexao);
+        zanto::TF_PontoControleRastreabilidade1 tela(nullptr);
+        tela.show();
+        QApplication::processEvents();
+        // The lot picker: take the first lot of the schedule.
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&vigia] {
+            auto* picker =
+                qobject_cast<zanto::TF_PontoControlePesquisaLote*>(QApplication::activeModalWidget());
+            if (!picker) return;
+            vigia.stop();
+            picker->accept();
+        });
+        vigia.start(20);
+        auto& controlador = tela.controlador();
+        tela.executar([&] { controlador.FormKeyDown(zanto::Tecla{zanto::atalho::F3}); });
+        if (argc > 2) tela.executar([&] { controlador.pacoteLeitorCodigoBarras(argv[2]); });
+        if (argc > 3) tela.executar([&] { controlador.pacoteLeitorCodigoBarras(argv[3]); });
+        QApplication::processEvents();
+        if (!tela.grab().save(argv[1])) {
+            std::cerr << "zanto-screenshot: cannot write " << argv[1] << "\n";
+            status = 1;
+        }
+    } catch (const std::exception& erro) {
+        std::cerr << "zanto-screenshot: " << erro.what() << "\n";
+        status = 1;
+    }
+    biblioteca.LibExit();
+    return status;
+}
