@@ -18,9 +18,12 @@ DB=zanto_demo
 "$ROOT/scripts/install-deps.sh"
 "$ROOT/scripts/build.sh" --product "$ROOT/build"
 
+# The cluster's folder must be reachable by the postgres account.
+mkdir -p "$STATE"
+chmod 755 "$STATE"
 # Installation settings and the demo's secrets, generated once, readable by root only.
 umask 077
-mkdir -p "$ETC" "$STATE"
+mkdir -p "$ETC"
 if [ ! -f "$SECRETS" ]; then
   cat >"$SECRETS" <<SECRETS_EOF
 ADMIN_PASSWORD=$(random_secret)
@@ -59,7 +62,6 @@ if [ ! -f "$STATE/pgdata/PG_VERSION" ]; then
   echo "run: creating the demo database cluster in $STATE/pgdata"
   pg_init "$STATE/pgdata" "$ADMIN_PASSWORD"
 fi
-chmod 755 "$STATE"
 if ! pg_running "$STATE/pgdata"; then
   echo "run: starting the demo database server"
   pg_start "$STATE/pgdata" "$STATE/run" "$PORT"

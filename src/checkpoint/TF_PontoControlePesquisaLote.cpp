@@ -31,8 +31,8 @@ TF_PontoControlePesquisaLote::TF_PontoControlePesquisaLote(const ResultSet& lote
     : TCF_Single_Form7(dono) {
     setWindowTitle("Pesquisa Lote");
     btnSair()->hide();
-    btnCancela_ = barraFerramentas().adicionarBotao("<F11> &Cancela", "Cancela", 1);
-    btnOk_ = barraFerramentas().adicionarBotao("<F12> &Ok", "Ok", 2);
+    btnCancela_ = barraFerramentas().adicionarBotao("<F11> &Cancela", "Cancela", 2);
+    btnOk_ = barraFerramentas().adicionarBotao("<F12> &Ok", "Ok", 3);
     btnCancela_->setMinimumWidth(110);
     btnOk_->setMinimumWidth(110);
     OrdenarBotoesBarra(barraFerramentas());

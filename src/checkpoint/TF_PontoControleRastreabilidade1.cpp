@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QTableWidget>
 #include <QTimer>
@@ -886,6 +887,12 @@ void TF_PontoControleRastreabilidade1::showEvent(QShowEvent* evento) {
     TCF_Single_Form7::showEvent(evento);
     if (evento->spontaneous()) return;
     executar([this] { controlador_->FormShow(); });
+    // The parameters change the screen's size: keep it centred.
+    if (QScreen* tela = screen(); tela && !isMaximized()) {
+        QRect area = frameGeometry();
+        area.moveCenter(tela->availableGeometry().center());
+        move(area.topLeft());
+    }
 }
 
 void TF_PontoControleRastreabilidade1::closeEvent(QCloseEvent* evento) {

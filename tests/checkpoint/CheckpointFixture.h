@@ -12,7 +12,8 @@ namespace zanto::teste {
 
 // The checkpoint controller on an in-memory screen, connected to a fresh demo database as
 // station DEMO-STATION of company 1.
-class Checkpoint : public Conectado {
+template <typename Tela = MemoryView>
+class CheckpointEm : public Conectado {
 protected:
     void SetUp() override {
         setenv("ClientName", "DEMO-STATION", 1);
@@ -35,8 +36,10 @@ protected:
     }
     int atalhoAtual() const { return tela.operacaoTela.atalhoAcionado; }
 
-    MemoryView view;
+    Tela view;
     CheckpointController tela{view};
 };
+
+using Checkpoint = CheckpointEm<>;
 
 }  // namespace zanto::teste

@@ -10,6 +10,7 @@
 #include "checkpoint/CheckpointController.h"
 #include "platform/DateTime.h"
 #include "support/Connected.h"
+#include "checkpoint/CheckpointFixture.h"
 #include "support/MemoryView.h"
 
 namespace zanto::teste {
@@ -47,26 +48,8 @@ class TelaComDialogos : public MemoryView {
 // station DEMO-STATION of company 1, with the helpers the dialogue tests share. Lot rows of the
 // picker, in schedule order: 0 = 2401 (UE), 1 = 2402 (UE), 2 = 2403 (CN), 3 = 2404 (MI, no
 // pseudo-tag codes), 4 = 2405.
-class Dialogo : public Conectado {
+class Dialogo : public CheckpointEm<TelaComDialogos> {
   protected:
-    void SetUp() override {
-        setenv("ClientName", "DEMO-STATION", 1);
-        Conectado::SetUp();
-    }
-    void TearDown() override {
-        Conectado::TearDown();
-        unsetenv("ClientName");
-    }
-
-    void mostrarEEscolherLote(std::size_t linha = 0) {
-        tela.FormShow();
-        view.escolhasLote.push_back(linha);
-        tecla(atalho::F3);
-    }
-    void tecla(int codigo, bool shift = false, bool ctrl = false) {
-        tela.FormKeyDown(Tecla{codigo, shift, ctrl});
-    }
-    int atalhoAtual() const { return tela.operacaoTela.atalhoAcionado; }
     static constexpr const char* kBrinco7 = "0105350001001073";  // lot 2401 #7, unregistered
     static constexpr const char* kCracha = "C900001";            // never used
 
@@ -104,9 +87,6 @@ class Dialogo : public Conectado {
             "', " + std::to_string(lote) + ", " + std::to_string(sequencia) + ", 'NR'" +
             (extras.empty() ? "" : ", " + extras) + ")");
     }
-
-    TelaComDialogos view;
-    CheckpointController tela{view};
 };
 
 }  // namespace zanto::teste
