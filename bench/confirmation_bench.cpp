@@ -111,11 +111,7 @@ void BM_Confirmacao(benchmark::State& state) {
     p.ponto_desclass_cronologia = Value("CAL");
     p.tipo_leitor = Value("S");
     auto& reg = regras.RegistroAbate;
-    reg.anomalias.DIA.siglaMotivo = "B#D.I.A.";
-    reg.anomalias.sexo.siglaMotivo = "S#D.I.A.";
-    reg.anomalias.idade.siglaMotivo = "I#D.I.A.";
-    reg.anomalias.raca.siglaMotivo = "R#D.I.A.";
-    reg.anomalias.sexoRecebimento.siglaMotivo = "S#RECEB";
+    reg.anomalias.definirMotivosAutomaticos();
     reg.idLoteAbate = lote.campo("ID_LOTE_ABATE");
     reg.destino.siglaDestinoAbate = lote.campo("SIGLA");
     reg.destino.exigenciaCronologia = lote.campo("EXIGENCIA_CRONOLOGIA");

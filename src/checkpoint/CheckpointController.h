@@ -111,6 +111,7 @@ private:
     bool exigirBrinco(const char* mensagem, int atalhoSeFaltar = 113);
     void depoisDoBrinco();
     void despacharTecla(int codigo);
+    LayoutGeneroCarimbo layoutGeneroCarimbo() const;
     bool areaGeneroVisivel() const;
     bool areaCarimboVisivel() const;
     void lerDia(const std::string& brinco);

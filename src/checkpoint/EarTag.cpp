@@ -6,17 +6,11 @@
 #include "checkpoint/CheckpointController.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
+#include "platform/Text.h"
 
 namespace zanto {
 
 namespace {
-
-std::string aparar(const std::string& texto) {
-    const auto inicio = texto.find_first_not_of(" \t\r\n");
-    if (inicio == std::string::npos) return {};
-    const auto fim = texto.find_last_not_of(" \t\r\n");
-    return texto.substr(inicio, fim - inicio + 1);
-}
 
 constexpr const char* kNaoRegistrado =
     "NOT EXISTS (SELECT 1 FROM zanto_pec.registro_abate R WHERE R.ID_DIA = D.ID_DIA)";
@@ -310,9 +304,7 @@ void CheckpointController::ProcessarLeituraRFID(const std::string& leitura) {
         AcionarAtalho();
     }
     view.definirTexto(Campo::RFID, NormalizarTagRFID(leitura));
-    std::string tag = view.texto(Campo::RFID);
-    for (char& c : tag) c = char(std::toupper(static_cast<unsigned char>(c)));
-    RegistroAbate.tagRFID = Value(tag.substr(0, 15));
+    RegistroAbate.tagRFID = Value(maiusculas(view.texto(Campo::RFID)).substr(0, 15));
     VerificarTagRFIDLote();
 }
 

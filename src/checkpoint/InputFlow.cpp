@@ -1,9 +1,11 @@
 // The operator dialogue: the dispatcher driven by the code of the attended field, function keys,
 // readings and scanned commands, the field handlers and the clearing between animals.
+#include <algorithm>
 #include <cctype>
 
 #include "checkpoint/CheckpointController.h"
 #include "data/Helpers.h"
+#include "platform/Text.h"
 
 namespace zanto {
 
@@ -11,34 +13,35 @@ namespace {
 
 constexpr const char* kPrecisaBrinco = "É necessário LER O BRINCO antes !";
 
-std::string aparar(const std::string& texto) {
-    const auto inicio = texto.find_first_not_of(" \t\r\n");
-    if (inicio == std::string::npos) return {};
-    const auto fim = texto.find_last_not_of(" \t\r\n");
-    return texto.substr(inicio, fim - inicio + 1);
-}
-
-std::string maiusculas(std::string texto) {
-    for (char& c : texto) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return texto;
-}
-
 // The area attended under each function-key code.
 std::optional<Area> areaDoCodigo(int codigo) {
     switch (codigo) {
-        case atalho::F1: return Area::Tipificacao;
-        case atalho::F2: return Area::Brinco;
-        case atalho::F3: return Area::Lote;
-        case atalho::F4: return Area::Cracha;
-        case atalho::F5: return Area::Sexo;
-        case atalho::F6: return Area::Idade;
-        case atalho::F7: return Area::Raca;
-        case atalho::F8: return Area::Desclassificacao;
-        case atalho::F9: return Area::Genero;
-        case atalho::F10: return Area::Carimbo;
-        case atalho::F11: return Area::Qualidade;
-        case atalho::F12: return Area::Confirma;
-        default: return std::nullopt;
+        case atalho::F1:
+            return Area::Tipificacao;
+        case atalho::F2:
+            return Area::Brinco;
+        case atalho::F3:
+            return Area::Lote;
+        case atalho::F4:
+            return Area::Cracha;
+        case atalho::F5:
+            return Area::Sexo;
+        case atalho::F6:
+            return Area::Idade;
+        case atalho::F7:
+            return Area::Raca;
+        case atalho::F8:
+            return Area::Desclassificacao;
+        case atalho::F9:
+            return Area::Genero;
+        case atalho::F10:
+            return Area::Carimbo;
+        case atalho::F11:
+            return Area::Qualidade;
+        case atalho::F12:
+            return Area::Confirma;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -60,7 +63,9 @@ std::optional<double> valorDoComando(const std::string& resto) {
     return numero;
 }
 
-std::string textoDoNumero(double numero) { return Value(numero).toString(); }
+std::string textoDoNumero(double numero) {
+    return Value(numero).toString();
+}
 
 // The reading as UTF-8 text: every byte that does not belong to a well-formed UTF-8 sequence
 // becomes "?", as the readers' code page does with characters it cannot represent, so that no
@@ -108,8 +113,8 @@ std::string utf8Valido(const std::string& texto) {
 }  // namespace
 
 void CheckpointController::FecharListas() {
-    for (Lista lista : {Lista::Raca, Lista::Genero, Lista::Carimbo, Lista::Tipificacao,
-                        Lista::Qualidade})
+    for (Lista lista :
+         {Lista::Raca, Lista::Genero, Lista::Carimbo, Lista::Tipificacao, Lista::Qualidade})
         view.fecharLista(lista);
     if (view.listaMotivosAberta()) view.abrirListaMotivos(false);
 }
@@ -123,9 +128,9 @@ void CheckpointController::DesativarCampos() {
 void CheckpointController::desativarCampos(bool mensagemBranca) {
     for (int codigo = atalho::F1; codigo <= atalho::F12; ++codigo)
         view.destacarAtalho(*areaDoCodigo(codigo), false);
-    for (Area area : {Area::Brinco, Area::Cracha, Area::RFID, Area::Sexo, Area::Idade, Area::Raca,
-                      Area::Genero, Area::Carimbo, Area::Desclassificacao, Area::Tipificacao,
-                      Area::Qualidade})
+    for (Area area :
+         {Area::Brinco, Area::Cracha, Area::RFID, Area::Sexo, Area::Idade, Area::Raca, Area::Genero,
+          Area::Carimbo, Area::Desclassificacao, Area::Tipificacao, Area::Qualidade})
         view.habilitarArea(area, false);
     view.mostrarAviso(Aviso::AguardandoBrinco, false);
     if (mensagemBranca) view.corMensagem(Cor::Branco);
@@ -141,17 +146,37 @@ void CheckpointController::DestacarAtalhos() {
     std::optional<Area> destaque;
     switch (codigo) {
         case atalho::Inicial:
-        case atalho::F3: destaque = Area::Lote; break;
+        case atalho::F3:
+            destaque = Area::Lote;
+            break;
         case atalho::ProximoAnimal:
-        case atalho::F2: destaque = Area::Brinco; break;
-        case atalho::F1: destaque = Area::Tipificacao; break;
-        case atalho::F4: destaque = Area::Cracha; break;
-        case atalho::F5: destaque = Area::Sexo; break;
-        case atalho::F6: destaque = Area::Idade; break;
-        case atalho::F7: destaque = Area::Raca; break;
-        case atalho::F9: destaque = Area::Genero; break;
-        case atalho::F10: destaque = Area::Carimbo; break;
-        case atalho::F11: destaque = Area::Qualidade; break;
+        case atalho::F2:
+            destaque = Area::Brinco;
+            break;
+        case atalho::F1:
+            destaque = Area::Tipificacao;
+            break;
+        case atalho::F4:
+            destaque = Area::Cracha;
+            break;
+        case atalho::F5:
+            destaque = Area::Sexo;
+            break;
+        case atalho::F6:
+            destaque = Area::Idade;
+            break;
+        case atalho::F7:
+            destaque = Area::Raca;
+            break;
+        case atalho::F9:
+            destaque = Area::Genero;
+            break;
+        case atalho::F10:
+            destaque = Area::Carimbo;
+            break;
+        case atalho::F11:
+            destaque = Area::Qualidade;
+            break;
         default:
             if (codigo == atalho::F12 || view.areaHabilitada(Area::Confirma))
                 destaque = Area::Confirma;
@@ -190,8 +215,8 @@ void CheckpointController::LimparAnimal() {
         r.DIA.idade = {};
         r.DIA.Raca = {};
         r.DIA.sexo = {};
-        for (Lista lista : {Lista::Raca, Lista::Genero, Lista::Carimbo, Lista::Tipificacao,
-                            Lista::Qualidade})
+        for (Lista lista :
+             {Lista::Raca, Lista::Genero, Lista::Carimbo, Lista::Tipificacao, Lista::Qualidade})
             view.selecionarItem(lista, -1);
         view.definirTexto(Campo::Cracha, "?");
         view.definirTexto(Campo::Sexo, "");
@@ -203,8 +228,8 @@ void CheckpointController::LimparAnimal() {
     auto& a = r.anomalias;
     a.desclassificadoPreAbate = false;
     a.desclassificadoCanaleta = false;
-    for (TAnomaliaItem* item : {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia,
-                                &a.sexoRecebimento})
+    for (TAnomaliaItem* item :
+         {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia, &a.sexoRecebimento})
         item->desclassificado = false;
     operacaoTela.leuBrinco = false;
 }
@@ -320,7 +345,8 @@ void CheckpointController::AcionarAtalho() {
                 limparCamposDoAnimal();
             }
             mostrarValoresLote();
-            if (!RegistroAbate.idLoteAbate.isNull()) CarregarListaCarimbo(RegistroAbate.idLoteAbate);
+            if (!RegistroAbate.idLoteAbate.isNull())
+                CarregarListaCarimbo(RegistroAbate.idLoteAbate);
             RegistroAbate.id_recebimento_gado = {};
             break;
         case atalho::F4:
@@ -351,8 +377,8 @@ void CheckpointController::AcionarAtalho() {
             }
             view.habilitarArea(Area::Sexo, true);
             view.focar(Area::Sexo, false);
-            RegistroAbate.sexo.value = RegistroAbate.sexo.value == Value("F") ? Value("M")
-                                                                             : Value("F");
+            RegistroAbate.sexo.value =
+                RegistroAbate.sexo.value == Value("F") ? Value("M") : Value("F");
             view.definirTexto(Campo::Sexo, RegistroAbate.sexo.value.toString());
             ClassificarSexo();
             break;
@@ -418,7 +444,8 @@ void CheckpointController::AcionarAtalho() {
             view.focar(Area::Carimbo, false);
             AplicarCarimbo();
             break;
-        default: break;
+        default:
+            break;
     }
     if (parouAntes) return;
     PintarDesclassificacoes();
@@ -427,17 +454,23 @@ void CheckpointController::AcionarAtalho() {
     view.processarPinturas();
 }
 
-bool CheckpointController::areaGeneroVisivel() const {
+LayoutGeneroCarimbo CheckpointController::layoutGeneroCarimbo() const {
     const Value& carimbo = Parametros.informar_veiculo_ponto1;
     const Value& genero = Parametros.informa_genero_primeiro_ponto;
-    return (carimbo == Value(1) || genero == Value(1)) && !(genero == Value(0));
+    if (!(carimbo == Value(1)) && !(genero == Value(1))) return LayoutGeneroCarimbo::Oculto;
+    if (!(genero == Value(0)))
+        return carimbo == Value(0) ? LayoutGeneroCarimbo::SoGenero : LayoutGeneroCarimbo::Ambos;
+    return LayoutGeneroCarimbo::SoCarimbo;
+}
+
+bool CheckpointController::areaGeneroVisivel() const {
+    const LayoutGeneroCarimbo layout = layoutGeneroCarimbo();
+    return layout == LayoutGeneroCarimbo::SoGenero || layout == LayoutGeneroCarimbo::Ambos;
 }
 
 bool CheckpointController::areaCarimboVisivel() const {
-    const Value& carimbo = Parametros.informar_veiculo_ponto1;
-    const Value& genero = Parametros.informa_genero_primeiro_ponto;
-    return (carimbo == Value(1) || genero == Value(1)) &&
-           (genero == Value(0) || !(carimbo == Value(0)));
+    const LayoutGeneroCarimbo layout = layoutGeneroCarimbo();
+    return layout == LayoutGeneroCarimbo::SoCarimbo || layout == LayoutGeneroCarimbo::Ambos;
 }
 
 void CheckpointController::despacharTecla(int codigo) {
@@ -492,8 +525,7 @@ void CheckpointController::pacoteLeitorCodigoBarras(const std::string& pacote) {
 void CheckpointController::depoisDoBrinco() {
     if (operacaoTela.leuBrinco && Parametros.pontoLeituraCracha == Value(1)) {
         const bool cracha = Parametros.metodoIdentificaAnimalAbate == Value("C");
-        operacaoTela.atalhoAcionado =
-            (!cracha || operacaoTela.leuCracha) ? atalho::F5 : atalho::F4;
+        operacaoTela.atalhoAcionado = (!cracha || operacaoTela.leuCracha) ? atalho::F5 : atalho::F4;
     }
 }
 
@@ -503,22 +535,16 @@ void CheckpointController::ProcessarLeitura(const std::string& bruta) {
     const std::string leitura = aparar(utf8Valido(bruta));
     auto& op = operacaoTela;
 
-    for (const Comando& comando : kComandos) {
-        if (leitura == comando.texto) {
-            op.atalhoAcionado = comando.codigo;
-            AcionarAtalho();
-            desativarCampos(false);
-            PintarDesclassificacoes();
-            AtualizarConfirmacao();
-            return;
-        }
-    }
-
+    const auto comando = std::find_if(std::begin(kComandos), std::end(kComandos),
+                                      [&](const Comando& c) { return leitura == c.texto; });
     const std::string resto1 = leitura.size() > 1 ? leitura.substr(1) : std::string();
     const std::string resto2 = leitura.size() > 2 ? leitura.substr(2) : std::string();
     const char primeiro = leitura.empty() ? '\0' : leitura[0];
     const char segundo = leitura.size() > 1 ? leitura[1] : '\0';
-    if (primeiro == 'S' && segundo != 'B') {
+    if (comando != std::end(kComandos)) {
+        op.atalhoAcionado = comando->codigo;
+        AcionarAtalho();
+    } else if (primeiro == 'S' && segundo != 'B') {
         op.atalhoAcionado = atalho::F5;
         AcionarAtalho();
         if (const auto valor = valorDoComando(resto1)) {
@@ -590,7 +616,8 @@ void CheckpointController::ValidarDigitacao() {
     auto& op = operacaoTela;
     if (op.atalhoAcionado == atalho::F2) {
         const std::string brinco = aparar(view.texto(Campo::Brinco));
-        if (brinco == "?" || brinco.empty() || (ContemNaoDigito(brinco) && !ehPseudoBrinco(brinco))) {
+        if (brinco == "?" || brinco.empty() ||
+            (ContemNaoDigito(brinco) && !ehPseudoBrinco(brinco))) {
             op.atalhoAcionado = atalho::F2;
             view.mensagem("NÚMERO DO BRINCO INVÁLIDO!", Cor::Branco);
             return;
@@ -618,13 +645,15 @@ void CheckpointController::aoEntrarCampo(Area area) {
             operacaoTela.atalhoAcionado = atalho::F4;
             DestacarAtalhos();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 void CheckpointController::aoSairCampo(Area area) {
     view.definirTeclasTela(true);
-    if (area == Area::Sexo && Parametros.modoDesclassificacaoRastreab == Value(2)) ClassificarSexo();
+    if (area == Area::Sexo && Parametros.modoDesclassificacaoRastreab == Value(2))
+        ClassificarSexo();
     if (area == Area::Idade) {
         if (Parametros.modoDesclassificacaoRastreab == Value(2))
             ClassificarIdade();
@@ -687,8 +716,10 @@ bool CheckpointController::teclaCampo(Area area, const Tecla& t, char32_t caract
                 despacharTecla(t.codigo);
                 return true;
             }
-            return (caractere >= U'A' && caractere <= U'Z') || (caractere >= U'a' && caractere <= U'z');
-        default: return false;
+            return (caractere >= U'A' && caractere <= U'Z') ||
+                   (caractere >= U'a' && caractere <= U'z');
+        default:
+            return false;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "checkpoint/CheckpointController.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
+#include "platform/Text.h"
 
 namespace zanto {
 
@@ -117,10 +118,9 @@ bool CheckpointController::loteEsgotado() const {
 void CheckpointController::alterarDataAbate() {
     const auto resposta = view.perguntarTexto("Alteração Data Abate", "Data Abate:");
     if (!resposta) return;
-    const auto inicio = resposta->find_first_not_of(" \t");
-    if (inicio == std::string::npos) return;
-    const auto fim = resposta->find_last_not_of(" \t");
-    const auto lida = lerDataCurta(resposta->substr(inicio, fim - inicio + 1));
+    const std::string texto = aparar(*resposta);
+    if (texto.empty()) return;
+    const auto lida = lerDataCurta(texto);
     const DateTime data = lida ? *lida : DataHoraServidor();
     dataAbate = DateTime(std::chrono::floor<std::chrono::days>(data));
     view.definirTexto(Campo::DataAbate, formatarData(dataAbate, "dd/mm/yyyy"));
@@ -150,8 +150,8 @@ void CheckpointController::copiarLote(const ResultSet& lote, bool comIdLote) {
 void CheckpointController::mostrarValoresLote() {
     const auto& r = RegistroAbate;
     view.definirTexto(Campo::SeqLote, r.sequenciaLote.toString());
-    view.definirTexto(Campo::Quantidade, r.quantidadeCbAbatidaLote.toString() + " - " +
-                                             r.quantidadeCbLote.toString());
+    view.definirTexto(Campo::Quantidade,
+                      r.quantidadeCbAbatidaLote.toString() + " - " + r.quantidadeCbLote.toString());
     view.definirTexto(Campo::Habilitacao, r.destino.siglaDestinoAbate.toString());
 }
 
@@ -194,9 +194,8 @@ void CheckpointController::SelecionarLoteEscala() {
     Query q(conexaoPrincipal(), consultaLoteEscala());
     q.bind("EMPRESA", Parametros.defaultCompany)
         .bind("DATA_ABATE", Value(dataAbate))
-        .bind("EMPRESA_SEQUENCIA", Parametros.tipo_sequencia_abate == Value("E")
-                                       ? Parametros.defaultCompany
-                                       : Value(0));
+        .bind("EMPRESA_SEQUENCIA",
+              Parametros.tipo_sequencia_abate == Value("E") ? Parametros.defaultCompany : Value(0));
     ResultSet lote = q.abrir();
     auto& r = RegistroAbate;
     if (!lote.vazio()) {
@@ -270,7 +269,8 @@ void CheckpointController::CalcularSequenciaAbate() {
             r.sequenciaAbate = Value(0);
         } else {
             const double lida = seq.campo("SEQ_LIDA_LOTE").toDouble();
-            r.sequenciaAbate = lida != 0 ? Value(lida + 1) : Value(seq.campo("MINIMA_SEQ").toDouble());
+            r.sequenciaAbate =
+                lida != 0 ? Value(lida + 1) : Value(seq.campo("MINIMA_SEQ").toDouble());
         }
     } else {
         Query q(conexaoPrincipal(), R"(

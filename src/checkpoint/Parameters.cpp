@@ -110,12 +110,7 @@ void CheckpointController::CarregarParametros() {
     }
 
     // 6: reason codes of the automatic disqualification items.
-    auto& anomalias = RegistroAbate.anomalias;
-    anomalias.DIA.siglaMotivo = "B#D.I.A.";
-    anomalias.sexo.siglaMotivo = "S#D.I.A.";
-    anomalias.idade.siglaMotivo = "I#D.I.A.";
-    anomalias.raca.siglaMotivo = "R#D.I.A.";
-    anomalias.sexoRecebimento.siglaMotivo = "S#RECEB";
+    RegistroAbate.anomalias.definirMotivosAutomaticos();
 }
 
 void CheckpointController::abrirConsultaPlataforma() {
@@ -234,16 +229,8 @@ void CheckpointController::FormShow() {
 }
 
 void CheckpointController::AjustarLayout() {
-    const Value& carimbo = Parametros.informar_veiculo_ponto1;
-    const Value& genero = Parametros.informa_genero_primeiro_ponto;
     // 1. Gender and stamp row.
-    if (!(carimbo == Value(1)) && !(genero == Value(1)))
-        view.definirLayoutGeneroCarimbo(LayoutGeneroCarimbo::Oculto);
-    else if (!(genero == Value(0)))
-        view.definirLayoutGeneroCarimbo(carimbo == Value(0) ? LayoutGeneroCarimbo::SoGenero
-                                                            : LayoutGeneroCarimbo::Ambos);
-    else
-        view.definirLayoutGeneroCarimbo(LayoutGeneroCarimbo::SoCarimbo);
+    view.definirLayoutGeneroCarimbo(layoutGeneroCarimbo());
     // 2.
     operacaoTela.erroLeituraRFID = false;
     // 3. The RFID area, its set-up button and its lamp, with the second reader.

@@ -1,4 +1,5 @@
 #include "data/Helpers.h"
+#include "platform/Text.h"
 
 #include <unistd.h>
 
@@ -15,13 +16,6 @@
 namespace zanto {
 
 namespace {
-
-std::string aparar(std::string_view texto) {
-    const auto inicio = texto.find_first_not_of(" \t\r\n");
-    if (inicio == std::string_view::npos) return {};
-    const auto fim = texto.find_last_not_of(" \t\r\n");
-    return std::string(texto.substr(inicio, fim - inicio + 1));
-}
 
 int digitoHex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -51,14 +45,15 @@ void acrescentarUtf8(std::string& saida, char32_t c) {
 }  // namespace
 
 DateTime DataHoraServidor() {
-    Query q(conexaoPrincipal(), std::string("SELECT ") + dialeto::kDataHoraServidor + " AS \"Data\"");
+    Query q(conexaoPrincipal(),
+            std::string("SELECT ") + dialeto::kDataHoraServidor + " AS \"Data\"");
     ResultSet r = q.abrir();
     return r.campo("Data").toDateTime();
 }
 
 int EmpresaSessao() {
-    Query q(conexaoPrincipal(), "SELECT " + dialeto::rotina("ZANTO.PKG_ZANTO.GET_EMPRESA") +
-                                    "() AS EMPRESA");
+    Query q(conexaoPrincipal(),
+            "SELECT " + dialeto::rotina("ZANTO.PKG_ZANTO.GET_EMPRESA") + "() AS EMPRESA");
     ResultSet r = q.abrir();
     return r.campo("EMPRESA").toInt();
 }
@@ -101,10 +96,17 @@ void InserirListaParametro(int chave, const Value& valor) {
         case ValueType::UInt8:
         case ValueType::Float32:
         case ValueType::Float64:
-        case ValueType::Currency: coluna = "numero"; break;
-        case ValueType::Timestamp: coluna = "data"; break;
-        case ValueType::Text: coluna = "caracter"; break;
-        default: throw std::runtime_error("Tipo de dado inválido!");
+        case ValueType::Currency:
+            coluna = "numero";
+            break;
+        case ValueType::Timestamp:
+            coluna = "data";
+            break;
+        case ValueType::Text:
+            coluna = "caracter";
+            break;
+        default:
+            throw std::runtime_error("Tipo de dado inválido!");
     }
     Query q(conexaoPrincipal(), std::string("INSERT INTO zanto.clausula_in (chave, ") + coluna +
                                     ") VALUES (:Chave, :Valor)");
@@ -119,8 +121,7 @@ std::string escolherNomeEstacao(std::optional<std::string> clientName, std::stri
     const bool inutilizavel =
         nome.empty() || nome == "Console" || nome == "MS Sans Serif" || nome.size() < 4;
     if (inutilizavel) nome = computador.substr(0, 15);
-    for (char& c : nome) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return nome;
+    return maiusculas(nome);
 }
 
 std::string NomeEstacao() {
@@ -140,8 +141,8 @@ Value BuscarValor(std::string_view tabela, std::string_view campo, std::string_v
     dialeto::exigirIdentificador(tabela, "Nome de tabela");
     dialeto::exigirIdentificador(campo, "Nome de campo");
     dialeto::exigirIdentificador(colunaChave, "Nome de coluna");
-    std::string sql = "SELECT " + std::string(campo) + " FROM " + std::string(tabela) +
-                      " WHERE " + std::string(colunaChave) + " = :VALOR";
+    std::string sql = "SELECT " + std::string(campo) + " FROM " + std::string(tabela) + " WHERE " +
+                      std::string(colunaChave) + " = :VALOR";
     if (!condicaoExtra.empty()) sql += " AND (" + std::string(condicaoExtra) + ")";
     Query q(conexaoPrincipal(), sql);
     q.bind("VALOR", valorChave);
@@ -164,7 +165,8 @@ std::string HexParaTexto(std::string_view hex) {
             continue;
         }
         if (unidade >= 0xDC00 && unidade <= 0xDFFF && alto) {
-            acrescentarUtf8(saida, 0x10000 + ((char32_t(alto) - 0xD800) << 10) + (unidade - 0xDC00));
+            acrescentarUtf8(saida,
+                            0x10000 + ((char32_t(alto) - 0xD800) << 10) + (unidade - 0xDC00));
             alto = 0;
             continue;
         }

@@ -1,4 +1,5 @@
 #include "host/ConnectionText.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,18 +16,14 @@ std::string ConnectionText::valor(std::string_view nome) const {
         const std::string_view linha(texto_.data() + inicio, fim - inicio);
         const std::size_t igual = linha.find('=');
         if (igual != std::string_view::npos) {
-            const std::string_view nomeLinha = linha.substr(0, igual);
-            const bool mesmoNome =
-                nomeLinha.size() == nome.size() &&
-                std::equal(nomeLinha.begin(), nomeLinha.end(), nome.begin(), [](char a, char b) {
-                    return std::toupper(static_cast<unsigned char>(a)) ==
-                           std::toupper(static_cast<unsigned char>(b));
-                });
-            if (mesmoNome) return std::string(linha.substr(igual + 1));
+            if (igualSemCaixa(linha.substr(0, igual), nome))
+                return std::string(linha.substr(igual + 1));
         }
         if (fim == texto_.size()) break;
         // CR LF ends one line, not two.
-        inicio = fim + ((texto_[fim] == '\r' && fim + 1 < texto_.size() && texto_[fim + 1] == '\n') ? 2 : 1);
+        inicio =
+            fim +
+            ((texto_[fim] == '\r' && fim + 1 < texto_.size() && texto_[fim + 1] == '\n') ? 2 : 1);
     }
     return {};
 }

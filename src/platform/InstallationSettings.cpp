@@ -1,4 +1,5 @@
 #include "platform/InstallationSettings.h"
+#include "platform/Text.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -12,18 +13,6 @@ namespace zanto {
 namespace {
 
 constexpr const char* kArquivoPadrao = "/etc/zanto-checkpoint/checkpoint.ini";
-
-std::string aparar(const std::string& texto) {
-    const auto inicio = texto.find_first_not_of(" \t\r");
-    if (inicio == std::string::npos) return {};
-    const auto fim = texto.find_last_not_of(" \t\r");
-    return texto.substr(inicio, fim - inicio + 1);
-}
-
-std::string maiusculas(std::string texto) {
-    for (char& c : texto) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return texto;
-}
 
 const char* ambiente(const char* nome) {
     const char* valor = std::getenv(nome);
@@ -50,13 +39,20 @@ void lerMapa(const std::string& texto, std::map<std::string, std::string>& mapa,
 
 void aplicarChave(InstallationSettings& s, const std::string& secao, const std::string& chave,
                   const std::string& valor) {
-    if (secao == "database" && chave == "role_password") s.senhaPapel = valor;
-    else if (secao == "sound" && chave == "notice_file") s.arquivoSom = valor;
-    else if (secao == "paths" && chave == "work_folder") s.pastaTrabalho = valor;
-    else if (secao == "text" && chave == "ansi_codepage") s.paginaCodigoAnsi = valor;
-    else if (secao == "platform" && chave == "ca_file") s.certificadosConfiaveis = valor;
-    else if (secao == "serial") s.portasSeriais[maiusculas(chave)] = valor;
-    else if (secao == "printers") s.portasImpressoras[maiusculas(chave)] = valor;
+    if (secao == "database" && chave == "role_password")
+        s.senhaPapel = valor;
+    else if (secao == "sound" && chave == "notice_file")
+        s.arquivoSom = valor;
+    else if (secao == "paths" && chave == "work_folder")
+        s.pastaTrabalho = valor;
+    else if (secao == "text" && chave == "ansi_codepage")
+        s.paginaCodigoAnsi = valor;
+    else if (secao == "platform" && chave == "ca_file")
+        s.certificadosConfiaveis = valor;
+    else if (secao == "serial")
+        s.portasSeriais[maiusculas(chave)] = valor;
+    else if (secao == "printers")
+        s.portasImpressoras[maiusculas(chave)] = valor;
     // Unknown keys are left for newer versions of the library.
 }
 
@@ -127,7 +123,8 @@ InstallationSettings lerConfiguracaoInstalacao() {
 
     if (s.pastaTrabalho.empty()) {
         const std::filesystem::path temp = std::filesystem::temp_directory_path(erro);
-        s.pastaTrabalho = ((erro ? std::filesystem::path("/tmp") : temp) / "CORVANTA").string() + "/";
+        s.pastaTrabalho =
+            ((erro ? std::filesystem::path("/tmp") : temp) / "CORVANTA").string() + "/";
     } else if (s.pastaTrabalho.back() != '/') {
         s.pastaTrabalho += '/';
     }

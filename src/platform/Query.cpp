@@ -1,4 +1,5 @@
 #include "platform/Query.h"
+#include "platform/Text.h"
 
 #include <libpq-fe.h>
 
@@ -34,29 +35,18 @@ enum : unsigned {
     kNumeric = 1700,
 };
 
-bool igualSemCaixa(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
-std::string maiusculas(std::string_view texto) {
-    std::string saida(texto);
-    for (char& c : saida) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return saida;
-}
-
 bool caractereDeNome(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#';
 }
 
 std::string textoDoParametro(const Value& valor) {
     switch (valor.tipo()) {
-        case ValueType::Boolean: return valor.toBool() ? "true" : "false";
-        case ValueType::Timestamp: return formatarIso(valor.toDateTime());
-        default: return valor.toString();
+        case ValueType::Boolean:
+            return valor.toBool() ? "true" : "false";
+        case ValueType::Timestamp:
+            return formatarIso(valor.toDateTime());
+        default:
+            return valor.toString();
     }
 }
 
@@ -73,9 +63,12 @@ Value lerValor(const Column& coluna, unsigned oid, const char* texto, int tamanh
                 return Value::inteiro(coluna.tipo, numero);
             return Value::decimal(std::string(bruto));
         }
-        case ValueType::Float64: return Value::real(ValueType::Float64, std::strtod(texto, nullptr));
-        case ValueType::Decimal: return Value::decimal(std::string(bruto));
-        case ValueType::Boolean: return Value(bruto == "t");
+        case ValueType::Float64:
+            return Value::real(ValueType::Float64, std::strtod(texto, nullptr));
+        case ValueType::Decimal:
+            return Value::decimal(std::string(bruto));
+        case ValueType::Boolean:
+            return Value(bruto == "t");
         case ValueType::Timestamp: {
             std::string_view data = bruto;
             if (oid == kTimestampTz) {
@@ -86,7 +79,8 @@ Value lerValor(const Column& coluna, unsigned oid, const char* texto, int tamanh
             if (auto lida = lerIso(data)) return Value(*lida);
             return Value(std::string(bruto));
         }
-        default: return Value(std::string(bruto));
+        default:
+            return Value(std::string(bruto));
     }
 }
 
@@ -114,17 +108,29 @@ Column descreverColuna(std::string nome, unsigned tipoOid, int modificador) {
             else
                 coluna.tipo = ValueType::Decimal;
             break;
-        case kInt2: coluna.tipo = ValueType::Int16; break;
-        case kInt4: coluna.tipo = ValueType::Int32; break;
+        case kInt2:
+            coluna.tipo = ValueType::Int16;
+            break;
+        case kInt4:
+            coluna.tipo = ValueType::Int32;
+            break;
         // The host database has no 64-bit integer columns: counts and sums come as its
         // unconstrained numbers, which stay exact decimals.
-        case kInt8: coluna.tipo = ValueType::Decimal; break;
+        case kInt8:
+            coluna.tipo = ValueType::Decimal;
+            break;
         case kFloat4:
-        case kFloat8: coluna.tipo = ValueType::Float64; break;
-        case kBool: coluna.tipo = ValueType::Boolean; break;
+        case kFloat8:
+            coluna.tipo = ValueType::Float64;
+            break;
+        case kBool:
+            coluna.tipo = ValueType::Boolean;
+            break;
         case kDate:
         case kTimestamp:
-        case kTimestampTz: coluna.tipo = ValueType::Timestamp; break;
+        case kTimestampTz:
+            coluna.tipo = ValueType::Timestamp;
+            break;
         case kVarchar:
         case kBpchar:
             coluna.tipo = ValueType::Text;
@@ -135,7 +141,9 @@ Column descreverColuna(std::string nome, unsigned tipoOid, int modificador) {
             coluna.tipo = ValueType::Text;
             coluna.objetoGrande = true;
             break;
-        default: coluna.tipo = ValueType::Text; break;
+        default:
+            coluna.tipo = ValueType::Text;
+            break;
     }
     return coluna;
 }
@@ -165,10 +173,13 @@ const Value& ResultSet::campo(std::string_view nome) const {
     return valor(std::size_t(indice));
 }
 
-const Value& ResultSet::valor(std::size_t coluna) const { return valor(atual_, coluna); }
+const Value& ResultSet::valor(std::size_t coluna) const {
+    return valor(atual_, coluna);
+}
 
 const Value& ResultSet::valor(std::size_t linha, std::size_t coluna) const {
-    if (linha >= linhas_.size()) throw std::runtime_error("Operation not applicable: no current record");
+    if (linha >= linhas_.size())
+        throw std::runtime_error("Operation not applicable: no current record");
     if (coluna >= colunas_.size()) throw std::runtime_error("Field index out of range");
     return linhas_[linha][coluna];
 }
@@ -250,8 +261,7 @@ Query& Query::bind(std::string_view nome, Value valor) {
 
 Query::Execucao Query::rodar() {
     for (std::size_t i = 0; i < nomes_.size(); ++i)
-        if (!definidos_[i])
-            throw std::runtime_error("No value for parameter '" + nomes_[i] + "'");
+        if (!definidos_[i]) throw std::runtime_error("No value for parameter '" + nomes_[i] + "'");
     std::vector<std::string> textos(valores_.size());
     std::vector<const char*> ponteiros(valores_.size(), nullptr);
     for (std::size_t i = 0; i < valores_.size(); ++i) {
@@ -277,7 +287,8 @@ ResultSet Query::abrir() {
     colunas.reserve(std::size_t(quantidadeColunas));
     for (int c = 0; c < quantidadeColunas; ++c) {
         oids.push_back(PQftype(r, c));
-        colunas.push_back(descreverColuna(nomeDeColuna(PQfname(r, c)), PQftype(r, c), PQfmod(r, c)));
+        colunas.push_back(
+            descreverColuna(nomeDeColuna(PQfname(r, c)), PQftype(r, c), PQfmod(r, c)));
     }
     const int quantidadeLinhas = PQntuples(r);
     std::vector<std::vector<Value>> linhas(static_cast<std::size_t>(quantidadeLinhas));

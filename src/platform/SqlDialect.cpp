@@ -1,4 +1,5 @@
 #include "platform/SqlDialect.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,12 +9,6 @@
 namespace zanto::dialeto {
 
 namespace {
-
-std::string minusculas(std::string_view texto) {
-    std::string saida(texto);
-    for (char& c : saida) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return saida;
-}
 
 std::vector<std::string_view> partes(std::string_view nome) {
     std::vector<std::string_view> saida;

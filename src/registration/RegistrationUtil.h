@@ -4,17 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Text.h"
 #include "platform/Value.h"
 
 // Small value helpers shared by the registration rules.
 namespace zanto::registro {
 
-inline std::string aparar(std::string_view texto) {
-    const auto inicio = texto.find_first_not_of(" \t\r\n");
-    if (inicio == std::string_view::npos) return {};
-    const auto fim = texto.find_last_not_of(" \t\r\n");
-    return std::string(texto.substr(inicio, fim - inicio + 1));
-}
+using zanto::aparar;
 
 // Null or an empty text: the host database stores an empty text as null.
 inline bool vazio(const Value& valor) {

@@ -60,6 +60,15 @@ struct TAnomalia {
     bool desclassificadoPreAbate = false;
     bool desclassificadoCanaleta = false;
     TAnomaliaItem sexoRecebimento;
+
+    // The fixed reason codes of the automatic items, assigned when the parameters are loaded.
+    void definirMotivosAutomaticos() {
+        DIA.siglaMotivo = "B#D.I.A.";
+        sexo.siglaMotivo = "S#D.I.A.";
+        idade.siglaMotivo = "I#D.I.A.";
+        raca.siglaMotivo = "R#D.I.A.";
+        sexoRecebimento.siglaMotivo = "S#RECEB";
+    }
 };
 
 // The lot's destination and its chronology rules.

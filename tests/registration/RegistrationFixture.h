@@ -90,11 +90,7 @@ class RegistrationBase : public Conectado {
         p.imprimir_etiqueta_couro_p1 = Value(0);
         p.tipo_leitor = Value("S");
         auto& a = regras.RegistroAbate.anomalias;
-        a.DIA.siglaMotivo = "B#D.I.A.";
-        a.sexo.siglaMotivo = "S#D.I.A.";
-        a.idade.siglaMotivo = "I#D.I.A.";
-        a.raca.siglaMotivo = "R#D.I.A.";
-        a.sexoRecebimento.siglaMotivo = "S#RECEB";
+        a.definirMotivosAutomaticos();
         regras.dataAbate = DateTime(std::chrono::floor<std::chrono::days>(DataHoraServidor()));
     }
 
