@@ -188,16 +188,19 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget* dono
                    Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     timerMensagem_ = new QTimer(this);
     timerMensagem_->setSingleShot(true);
-    connect(timerMensagem_, &QTimer::timeout, this,
-            [this] { executar([this] { controlador_->aoDispararTimerMensagem(); }); });
+    controlador_->filaLeituras.aoFalhar = [this](const std::exception& erro) { mostrarErro(erro); };
+    // The tick waits, like a reading, for the operation it fires in.
+    connect(timerMensagem_, &QTimer::timeout, this, [this] {
+        controlador_->filaLeituras.receber([this] { controlador_->aoDispararTimerMensagem(); });
+    });
     montarBarra();
     montarTela();
 
     leitores_->aoReceberLeitura = [this](const std::string& pacote) {
-        executar([&] { controlador_->pacoteLeitorCodigoBarras(pacote); });
+        controlador_->receberPacoteCodigoBarras(pacote);
     };
     leitores_->aoReceberLeituraRFID = [this](const std::string& pacote) {
-        executar([&] { controlador_->ProcessarLeituraRFID(pacote); });
+        controlador_->receberPacoteRFID(pacote);
     };
     leitores_->aoMudarEstadoLeitor = [this](bool aceso) { lampadaCodigoBarras_->setAceso(aceso); };
     leitores_->aoMudarEstadoLeitorRFID = [this](bool aceso) { lampadaRFID_->setAceso(aceso); };

@@ -131,8 +131,8 @@ public:
     void pararTimerMensagem() override;
     void processarPinturas() override;
 
-    // Runs a step of the controller; an error is shown in the standard error box and the
-    // screen stays open.
+    // Runs a step of the controller as one operation of the screen; an error is shown in the
+    // standard error box and the screen stays open.
     template <typename Passo>
     void executar(Passo&& passo);
 
@@ -187,11 +187,8 @@ private:
 
 template <typename Passo>
 void TF_PontoControleRastreabilidade1::executar(Passo&& passo) {
-    try {
-        passo();
-    } catch (const std::exception& erro) {
-        mostrarErro(erro);
-    }
+    // One operation at a time: readings that arrive meanwhile wait for its end.
+    controlador_->filaLeituras.executar(std::forward<Passo>(passo));
 }
 
 }  // namespace zanto
