@@ -1,5 +1,6 @@
 // The real Qt screen, offscreen: layout rules, tool-bar arrangement, and typing into it.
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -246,6 +247,81 @@ TEST_F(TelaReal, PacoteDuranteOutraOperacaoEsperaPorElaSemEsperarOutroPacote) {
         EXPECT_EQ(seguidos.leuBrinco, separados.leuBrinco);
         EXPECT_EQ(seguidos.leuCracha, separados.leuCracha);
     }
+}
+
+// A notice opened and closed over an attended field takes the focus away and gives it back: the
+// field's enter and exit rules do not run, so nothing on screen or in the record changes.
+TEST_F(TelaReal, AvisoSobreUmCampoNaoRodaAsRegrasDeEntradaESaida) {
+    abrir();
+    escolherPrimeiroLote();
+    digitar(tela.get(), Qt::Key_F2);
+    auto* brinco = componente<QLineEdit>("edtBrinco");
+    digitarTexto(brinco, "0105350001001073");
+    digitar(brinco, Qt::Key_Return, "\r");
+    ASSERT_EQ(componente<QLabel>("lblMensagem")->text(), "Brinco OK");
+    const auto retrato = [this] {
+        std::string r;
+        for (auto* edit : tela->findChildren<QLineEdit*>())
+            if (!edit->objectName().isEmpty())
+                r += edit->objectName().toStdString() + "=" + edit->text().toStdString() + "\n";
+        for (auto* lista : tela->findChildren<QComboBox*>())
+            if (!lista->objectName().isEmpty())
+                r += lista->objectName().toStdString() + "#" +
+                     std::to_string(lista->currentIndex()) + "\n";
+        for (const char* nome : {"lblMensagem", "lblMensagemTecnica"})
+            r += componente<QLabel>(nome)->text().toStdString() + "\n";
+        const auto& c = tela->controlador();
+        const auto& reg = c.RegistroAbate;
+        r += std::to_string(c.operacaoTela.atalhoAcionado) + " " +
+             std::to_string(c.operacaoTela.leuBrinco) + std::to_string(c.operacaoTela.leuCracha) +
+             " sexo=" + reg.sexo.value.toString() + " idade=" + reg.idade.idFaixa.toString() +
+             " raca=" + reg.raca.idRaca.toString() + " especie=" +
+             reg.especie.idEspecieGado.toString() + "\n";
+        QWidget* foco = QApplication::focusWidget();
+        r += "foco=" + (foco ? foco->objectName().toStdString() : std::string("-"));
+        return r;
+    };
+    struct Caso {
+        int tecla;
+        const char* campo;
+        QString digitado;
+    } casos[] = {
+        {Qt::Key_F4, "edtCracha", "C9"}, {Qt::Key_F5, "edtSexo", {}},
+        {Qt::Key_F6, "edtIdade", "3"},   {Qt::Key_F7, "edtRaca", {}},
+        {Qt::Key_F9, "edtGenero", {}},   {Qt::Key_F10, "edtCarimbo", {}},
+        {Qt::Key_F1, "edtTipificacao", {}}, {Qt::Key_F11, "edtQualidade", {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.campo);
+        // The key goes where the keyboard sends it: to the field that has the focus.
+        QWidget* foco = QApplication::focusWidget();
+        digitar(foco ? foco : tela.get(), caso.tecla);
+        QApplication::processEvents();
+        QWidget* campo = componente(caso.campo);
+        ASSERT_EQ(QApplication::focusWidget(), campo)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : std::string("-"));
+        if (!caso.digitado.isEmpty()) digitarTexto(campo, caso.digitado);
+        const std::string antes = retrato();
+        int avisos = 0;
+        QTimer fechar;
+        fechar.setInterval(30);
+        QObject::connect(&fechar, &QTimer::timeout, [&avisos] {
+            if (auto* aviso = qobject_cast<TF_Aviso*>(QApplication::activeModalWidget())) {
+                ++avisos;
+                aviso->accept();
+            }
+        });
+        fechar.start();
+        tela->notificar("Aviso sobre o campo", 15, false);
+        // The window manager gives the screen back its activation (offscreen does not).
+        tela->activateWindow();
+        QApplication::setActiveWindow(tela.get());
+        girarEventos(60);
+        EXPECT_EQ(avisos, 1);  // no rule ran that opened another one
+        EXPECT_EQ(retrato(), antes);
+    }
+    tela->close();
 }
 
 }  // namespace
