@@ -136,7 +136,11 @@ void TF_PesquisaGlobal7Report::showEvent(QShowEvent* evento) {
     Word_Search->selectAll();
     // The first search runs once the dialog is up, so that a single row can close it.
     QMetaObject::invokeMethod(
-        this, [this] { Localizar(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (isVisible()) Localizar();
+        },
+        Qt::QueuedConnection);
 }
 
 bool TF_PesquisaGlobal7Report::antesDaPesquisa() {
