@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the checkpoint screen, offscreen, on a throwaway demo database, to a PNG file:
+# Renders the checkpoint screen, offscreen, on a throwaway demo database, to a PNG file, and
+# the two search dialogs on demo queries beside it (search-dialog.png, search-report-dialog.png):
 #   screenshot.sh [OUT.png]     (default docs/checkpoint-screen.png)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,3 +28,7 @@ export ZANTO_SCREENSHOT_CONNECTION=$'SERVER NAME='"$WORK:5432/zanto_shot"$'\r\nU
 mkdir -p "$(dirname "$OUT")"
 "$ROOT/build/bin/zanto-screenshot" "$OUT" 105350001001084 C900001
 echo "screenshot: $OUT"
+for dialog in search search-report; do
+  "$ROOT/build/bin/zanto-screenshot" --$dialog "$(dirname "$OUT")/$dialog-dialog.png"
+  echo "screenshot: $(dirname "$OUT")/$dialog-dialog.png"
+done

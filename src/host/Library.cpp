@@ -1,5 +1,6 @@
 #include "host/Library.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <memory>
@@ -8,6 +9,8 @@
 #include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
+#include "dialogs/TF_PesquisaGlobal7.h"
+#include "dialogs/TF_PesquisaGlobal7Report.h"
 #include "host/ConnectionText.h"
 #include "platform/Application.h"
 #include "platform/InstallationSettings.h"
@@ -15,6 +18,28 @@
 #include "platform/TextCodec.h"
 
 namespace zanto {
+
+namespace {
+
+// The two search dialogs need a user-interface application: they are created at load when the
+// host already runs one, otherwise by DBSyncXE right after the library creates its own.
+void criarDialogosPesquisa() {
+    if (F_PesquisaGlobal7 || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    QWidget* dono = aplicacao::janelaPrincipal();
+    F_PesquisaGlobal7 = new TF_PesquisaGlobal7(dono);
+    F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(dono);
+}
+
+void liberarDialogosPesquisa() {
+    TF_PesquisaGlobal7* simples = F_PesquisaGlobal7;
+    F_PesquisaGlobal7 = nullptr;
+    delete simples;
+    TF_PesquisaGlobal7Report* multipla = F_PesquisaGlobal7Report;
+    F_PesquisaGlobal7Report = nullptr;
+    delete multipla;
+}
+
+}  // namespace
 
 Library& Library::instancia() {
     static Library biblioteca;
@@ -24,6 +49,7 @@ Library& Library::instancia() {
 void Library::iniciar() {
     if (Global_Library) return;
     Global_Library = new TGlobal_Library();
+    criarDialogosPesquisa();
     estado_ = Estado::Carregada;
 }
 
@@ -40,6 +66,7 @@ void Library::DBSyncXE(std::string_view textoConexaoAnsi) {
     if (estado_ == Estado::Finalizada)
         throw std::runtime_error("DBSyncXE: a biblioteca foi finalizada (LibExit).");
     aplicacao::janelaPrincipal();
+    criarDialogosPesquisa();
 
     recarregarConfiguracaoInstalacao();
     const ConnectionText texto(
@@ -97,6 +124,7 @@ void Library::ExibirTela(TF_PontoControleRastreabilidade1* tela, bool modal) {
 
 void Library::LibExit() {
     if (estado_ == Estado::Finalizada) return;
+    liberarDialogosPesquisa();
     // Non-modal screens read through the data context: close them before it goes.
     aplicacao::finalizar();
     TGlobal_Library* contexto = Global_Library;

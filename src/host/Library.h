@@ -18,7 +18,8 @@ public:
 
     static Library& instancia();
 
-    // Start-up at load: creates the data context; no dialog and no database work.
+    // Start-up at load: creates the data context and, when a user-interface application already
+    // runs, the two (hidden) search dialogs; no database work.
     void iniciar();
     void DBSyncXE(std::string_view textoConexaoAnsi);
     void SetEmpresa(double empresa);

@@ -251,6 +251,21 @@ std::string converterParametros(std::string_view sql, std::vector<std::string>& 
     return saida;
 }
 
+namespace {
+
+std::vector<Column> colunasDoResultado(PGresult* r) {
+    std::vector<Column> colunas;
+    colunas.reserve(std::size_t(PQnfields(r)));
+    for (int c = 0; c < PQnfields(r); ++c) {
+        colunas.push_back(
+            descreverColuna(nomeDeColuna(PQfname(r, c)), PQftype(r, c), PQfmod(r, c)));
+        colunas.back().nomeOriginal = PQfname(r, c);
+    }
+    return colunas;
+}
+
+}  // namespace
+
 struct Query::Execucao {
     PgResult resultado;
 };
@@ -291,18 +306,21 @@ Query::Execucao Query::rodar() {
     return Execucao{std::move(resultado)};
 }
 
+std::vector<Column> Query::descrever() {
+    PGconn* pg = conexao_.handle();
+    const std::string& nome = conexao_.preparado(convertido_, int(nomes_.size()));
+    PgResult resultado(PQdescribePrepared(pg, nome.c_str()));
+    verificarResultado(pg, resultado.get());
+    return colunasDoResultado(resultado.get());
+}
+
 ResultSet Query::abrir() {
     Execucao execucao = rodar();
     PGresult* r = execucao.resultado.get();
     const int quantidadeColunas = PQnfields(r);
-    std::vector<Column> colunas;
+    std::vector<Column> colunas = colunasDoResultado(r);
     std::vector<unsigned> oids;
-    colunas.reserve(std::size_t(quantidadeColunas));
-    for (int c = 0; c < quantidadeColunas; ++c) {
-        oids.push_back(PQftype(r, c));
-        colunas.push_back(
-            descreverColuna(nomeDeColuna(PQfname(r, c)), PQftype(r, c), PQfmod(r, c)));
-    }
+    for (int c = 0; c < quantidadeColunas; ++c) oids.push_back(PQftype(r, c));
     const int quantidadeLinhas = PQntuples(r);
     std::vector<std::vector<Value>> linhas(static_cast<std::size_t>(quantidadeLinhas));
     for (int l = 0; l < quantidadeLinhas; ++l) {

@@ -15,6 +15,8 @@ class Connection;
 // A result column: its name as callers see it and the kind its values are read as.
 struct Column {
     std::string nome;
+    // The name exactly as the server gave it: the form that a quoted identifier must use.
+    std::string nomeOriginal;
     ValueType tipo = ValueType::Text;
     bool objetoGrande = false;  // text or binary large object
     int precisao = 0;
@@ -78,6 +80,9 @@ public:
     const std::string& sqlConvertido() const { return convertido_; }
 
     ResultSet abrir();
+    // The columns the statement would return, from the server's description of it, without
+    // running it.
+    std::vector<Column> descrever();
     // Runs a statement that returns no rows; returns the number of rows it touched.
     long long executar();
 
