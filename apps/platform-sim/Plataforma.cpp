@@ -144,25 +144,28 @@ bool Plataforma::tokenValido(const httplib::Request& req) const {
 }
 
 void Plataforma::tokenSimples(const httplib::Request& req, httplib::Response& res) {
-    if (aplicarFalha(req, res)) return;
-    const Json corpo = Json::parse(req.body, nullptr, false);
-    const bool valido = corpo.is_object() && corpo.value("email", "") == config_.email &&
-                        corpo.value("password", "") == config_.senha && !config_.email.empty() &&
-                        (config_.cnpj.empty() || corpo.value("cnpj", "") == config_.cnpj);
-    if (!valido) {
-        responderJson(res, 401, {{"error", "Usuário, senha ou CNPJ inválidos"}});
-        return;
-    }
-    responderJson(res, 200, {{"token", emitirToken()}});
+    responderToken(req, res, true, {{"error", "Usuário, senha ou CNPJ inválidos"}});
 }
 
 void Plataforma::tokenRest(const httplib::Request& req, httplib::Response& res) {
+    responderToken(req, res, false, {{"message", "Usuário ou senha inválidos"}});
+}
+
+void Plataforma::responderToken(const httplib::Request& req, httplib::Response& res,
+                                bool comCnpj, const nlohmann::json& recusa) {
     if (aplicarFalha(req, res)) return;
     const Json corpo = Json::parse(req.body, nullptr, false);
-    const bool valido = corpo.is_object() && corpo.value("email", "") == config_.email &&
-                        corpo.value("password", "") == config_.senha && !config_.email.empty();
+    auto texto = [&](const char* membro) {
+        const auto achado = corpo.is_object() ? corpo.find(membro) : corpo.end();
+        return corpo.is_object() && achado != corpo.end() && achado->is_string()
+                   ? achado->get<std::string>()
+                   : std::string();
+    };
+    const bool valido = !config_.email.empty() && texto("email") == config_.email &&
+                        texto("password") == config_.senha &&
+                        (!comCnpj || config_.cnpj.empty() || texto("cnpj") == config_.cnpj);
     if (!valido) {
-        responderJson(res, 401, {{"message", "Usuário ou senha inválidos"}});
+        responderJson(res, 401, recusa);
         return;
     }
     responderJson(res, 200, {{"token", emitirToken()}});

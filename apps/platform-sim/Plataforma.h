@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace httplib {
 class Server;
 struct Request;
@@ -46,6 +48,9 @@ private:
     void tokenSimples(const httplib::Request& req, httplib::Response& res);
     void tokenRest(const httplib::Request& req, httplib::Response& res);
     void recurso(const httplib::Request& req, httplib::Response& res);
+    // A token for the configured login (and CNPJ, when asked), else 401 with the refusal.
+    void responderToken(const httplib::Request& req, httplib::Response& res, bool comCnpj,
+                        const nlohmann::json& recusa);
     // Plays the configured fault for this request; false when it answers normally.
     bool aplicarFalha(const httplib::Request& req, httplib::Response& res);
     std::string emitirToken();

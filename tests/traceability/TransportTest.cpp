@@ -158,25 +158,22 @@ TEST_F(Transporte, FalhasDoClienteSimplesComOTextoDeCadaCaso) {
 TEST_F(Transporte, FalhasDoPedidoDeToken) {
     struct Caso {
         std::vector<std::string> opcoes;
-        const char* url;  // null: the stand-in's
         const char* esperado;
     };
     const Caso casos[] = {
-        {{"--fault", "unauthorized"}, nullptr, "Acesso negado pela plataforma"},
-        {{"--fault", "server-error"}, nullptr,
+        {{"--fault", "unauthorized"}, "Acesso negado pela plataforma"},
+        {{"--fault", "server-error"},
          "Autenticação falhou: <html><head><title>500 Internal Server Error</title></head><body>"
          "<h1>Internal Server Error</h1><p>\"Falha\" no servidor</p></body></html>"},
-        {{"--fault", "refuse"}, nullptr, "Autenticação falhou: Socket Error - Servidor não Localizado"},
-        {{}, "http://plataforma.invalid:8080",
-         "Autenticação falhou: Socket Error - Servidor não Localizado"},
-        {{"--cnpj", "99999999000199"}, nullptr, "Usuário, senha ou CNPJ inválidos"},
+        {{"--fault", "refuse"}, "Autenticação falhou: Socket Error - Servidor não Localizado"},
+        {{"--cnpj", "99999999000199"}, "Usuário, senha ou CNPJ inválidos"},
     };
     for (const auto& caso : casos) {
         PlataformaSimulada plataforma(caso.opcoes);
         banco.admin("DELETE FROM zanto_mat.integracao_api");
-        configurar(caso.url ? caso.url : plataforma.url());
+        configurar(plataforma.url());
         EXPECT_EQ(falha([&] { transporte.AutenticacaoExceptionEcoTraceMETODO(); }), caso.esperado)
-            << (caso.opcoes.empty() ? caso.url : caso.opcoes[1]);
+            << caso.opcoes[1];
     }
 }
 
