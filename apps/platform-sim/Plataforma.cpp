@@ -84,7 +84,8 @@ bool Plataforma::aplicarFalha(const httplib::Request& req, httplib::Response& re
     if (config_.atrasoMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(config_.atrasoMs));
     if (config_.falha == Falha::Nenhuma) return false;
-    if (!config_.caminhoFalha.empty() && req.path.rfind(config_.caminhoFalha, 0) != 0) return false;
+    if (!config_.caminhoFalha.empty() && req.path.rfind(config_.caminhoFalha, 0) != 0)
+        return false;
     {
         std::lock_guard<std::mutex> trava(trava_);
         if (config_.quantidadeFalhas >= 0 && falhasAplicadas_ >= config_.quantidadeFalhas)
@@ -93,9 +94,8 @@ bool Plataforma::aplicarFalha(const httplib::Request& req, httplib::Response& re
     }
     switch (config_.falha) {
         case Falha::NaoAutorizado:
-            responderJson(res, 401,
-                          {{"error", "Acesso negado pela plataforma"},
-                           {"message", "Acesso negado pela plataforma"}});
+            responderJson(res, 401, {{"error", "Acesso negado pela plataforma"},
+                                     {"message", "Acesso negado pela plataforma"}});
             return true;
         case Falha::NaoAutorizadoVazio:
             res.status = 401;
@@ -111,8 +111,8 @@ bool Plataforma::aplicarFalha(const httplib::Request& req, httplib::Response& re
                 "text/html");
             return true;
         case Falha::SemSucesso:
-            responderJson(res, 200,
-                          {{"msg", "Registro rejeitado pela plataforma"}, {"success", false}});
+            responderJson(res, 200, {{"msg", "Registro rejeitado pela plataforma"},
+                                     {"success", false}});
             return true;
         case Falha::Travar:
             // Accepted and never answered (recorded with status 0): held until the stand-in
@@ -122,8 +122,7 @@ bool Plataforma::aplicarFalha(const httplib::Request& req, httplib::Response& re
             while (!parar_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             res.status = 503;
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -152,8 +151,8 @@ void Plataforma::tokenRest(const httplib::Request& req, httplib::Response& res) 
     responderToken(req, res, false, {{"message", "Usuário ou senha inválidos"}});
 }
 
-void Plataforma::responderToken(const httplib::Request& req, httplib::Response& res, bool comCnpj,
-                                const nlohmann::json& recusa) {
+void Plataforma::responderToken(const httplib::Request& req, httplib::Response& res,
+                                bool comCnpj, const nlohmann::json& recusa) {
     if (aplicarFalha(req, res)) return;
     const Json corpo = Json::parse(req.body, nullptr, false);
     auto texto = [&](const char* membro) {
@@ -175,13 +174,12 @@ void Plataforma::responderToken(const httplib::Request& req, httplib::Response& 
 void Plataforma::recurso(const httplib::Request& req, httplib::Response& res) {
     if (aplicarFalha(req, res)) return;
     if (!tokenValido(req)) {
-        responderJson(
-            res, 401,
-            {{"error", "Token inválido ou ausente"}, {"message", "Token inválido ou ausente"}});
+        responderJson(res, 401, {{"error", "Token inválido ou ausente"},
+                                 {"message", "Token inválido ou ausente"}});
         return;
     }
-    responderJson(res, 200,
-                  {{"msg", "Recebido: " + req.method + " " + req.path}, {"success", true}});
+    responderJson(res, 200, {{"msg", "Recebido: " + req.method + " " + req.path},
+                             {"success", true}});
 }
 
 void Plataforma::registrar(const httplib::Request& req, const httplib::Response& res) {
@@ -191,18 +189,16 @@ void Plataforma::registrar(const httplib::Request& req, const httplib::Response&
         if (nome == "REMOTE_ADDR" || nome == "REMOTE_PORT" || nome == "LOCAL_ADDR" ||
             nome == "LOCAL_PORT")
             continue;
-        const bool secreto =
-            igualSemCaixa(nome, "x-access-token") || igualSemCaixa(nome, "Authorization");
+        const bool secreto = igualSemCaixa(nome, "x-access-token") ||
+                             igualSemCaixa(nome, "Authorization");
         cabecalhos[nome] = secreto ? std::string(kOculto) : valor;
     }
     std::string consulta;
     if (const auto p = req.target.find('?'); p != std::string::npos)
         consulta = req.target.substr(p + 1);
     const nlohmann::ordered_json linha = {
-        {"method", req.method},
-        {"path", req.path},
-        {"query", consulta},
-        {"headers", cabecalhos},
+        {"method", req.method},   {"path", req.path},
+        {"query", consulta},      {"headers", cabecalhos},
         {"body", ocultarSenha(req.body)},
         {"token_valid", tokenValido(req)},
         {"status", res.status},

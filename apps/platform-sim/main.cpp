@@ -28,9 +28,7 @@ namespace {
 
 std::atomic<bool> g_parar{false};
 
-void aoSinal(int) {
-    g_parar = true;
-}
+void aoSinal(int) { g_parar = true; }
 
 const char* kUso =
     "usage: zanto-platform-sim --email LOGIN (--password-file FILE | env ZANTO_PLATFORM_PASSWORD)\n"
@@ -117,32 +115,22 @@ int main(int argc, char** argv) {
                 if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
                 return argv[++i];
             };
-            if (a == "--email")
-                config.email = valor();
-            else if (a == "--password-file")
-                arquivoSenha = valor();
-            else if (a == "--cnpj")
-                config.cnpj = valor();
-            else if (a == "--port")
-                porta = lerInteiro(valor(), "--port");
+            if (a == "--email") config.email = valor();
+            else if (a == "--password-file") arquivoSenha = valor();
+            else if (a == "--cnpj") config.cnpj = valor();
+            else if (a == "--port") porta = lerInteiro(valor(), "--port");
             else if (a == "--tls") {
                 certificado = valor();
                 chave = valor();
-            } else if (a == "--record")
-                config.arquivoRegistro = valor();
-            else if (a == "--fault")
-                config.falha = lerFalha(valor());
-            else if (a == "--fault-count")
-                config.quantidadeFalhas = lerInteiro(valor(), a.c_str());
-            else if (a == "--fault-path")
-                config.caminhoFalha = valor();
-            else if (a == "--delay")
-                config.atrasoMs = lerInteiro(valor(), a.c_str());
+            } else if (a == "--record") config.arquivoRegistro = valor();
+            else if (a == "--fault") config.falha = lerFalha(valor());
+            else if (a == "--fault-count") config.quantidadeFalhas = lerInteiro(valor(), a.c_str());
+            else if (a == "--fault-path") config.caminhoFalha = valor();
+            else if (a == "--delay") config.atrasoMs = lerInteiro(valor(), a.c_str());
             else if (a == "--help" || a == "-h") {
                 std::cout << kUso;
                 return 0;
-            } else
-                throw std::invalid_argument("unknown option " + a);
+            } else throw std::invalid_argument("unknown option " + a);
         }
         if (config.email.empty()) throw std::invalid_argument("--email is required");
         config.senha = lerSenha(arquivoSenha);
