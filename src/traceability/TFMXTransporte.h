@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Http.h"
 #include "traceability/AcessoBanco.h"
 #include "traceability/TIntegracao.h"
 
@@ -70,6 +71,8 @@ public:
     std::string AutenticacaoExceptionEcoTraceMETODO_IA();
 
 private:
+    http::Requisicao requisicaoTokenSimples();
+
     std::vector<std::pair<std::string, std::string>> FCustomHeaders;
 };
 
