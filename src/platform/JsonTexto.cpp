@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Text.h"
+#include "platform/Utf8.h"
 
 namespace zanto::json {
 
@@ -16,38 +17,6 @@ void escaparUnidade(std::string& saida, unsigned unidade) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "\\u%04X", unidade & 0xFFFFu);
     saida += buffer;
-}
-
-// Length of the UTF-8 sequence at p and its code point; 0 when the bytes are no valid UTF-8.
-std::size_t lerUtf8(std::string_view texto, std::size_t p, char32_t& codigo) {
-    const auto b0 = static_cast<unsigned char>(texto[p]);
-    std::size_t n;
-    if (b0 < 0x80) {
-        codigo = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        n = 2;
-        codigo = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        n = 3;
-        codigo = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        n = 4;
-        codigo = b0 & 0x07;
-    } else {
-        return 0;
-    }
-    if (p + n > texto.size()) return 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(texto[p + i]);
-        if ((b & 0xC0) != 0x80) return 0;
-        codigo = (codigo << 6) | (b & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are not valid UTF-8.
-    static constexpr char32_t kMinimo[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codigo < kMinimo[n] || codigo > 0x10FFFF || (codigo >= 0xD800 && codigo <= 0xDFFF))
-        return 0;
-    return n;
 }
 
 bool semEscape(char c) {
@@ -114,7 +83,7 @@ std::string textoJson(std::string_view utf8) {
                     saida += c;
                 } else {
                     char32_t codigo = 0;
-                    const std::size_t n = lerUtf8(utf8, p, codigo);
+                    const std::size_t n = lerCaractereUtf8(utf8, p, codigo);
                     if (n == 0) {
                         escaparUnidade(saida, static_cast<unsigned char>(c));
                     } else {

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/Utf8.h"
+
 namespace zanto {
 
 namespace {
@@ -12,46 +14,17 @@ namespace {
 std::u32string decodificar(std::string_view texto) {
     std::u32string saida;
     for (std::size_t p = 0; p < texto.size();) {
-        const auto b0 = static_cast<unsigned char>(texto[p]);
-        std::size_t n = b0 < 0x80 ? 1 : (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3
-                                      : (b0 & 0xF8) == 0xF0 ? 4 : 0;
-        char32_t codigo = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-        bool valido = n > 0 && p + n <= texto.size();
-        for (std::size_t i = 1; valido && i < n; ++i) {
-            const auto b = static_cast<unsigned char>(texto[p + i]);
-            valido = (b & 0xC0) == 0x80;
-            codigo = (codigo << 6) | (b & 0x3F);
-        }
-        if (!valido) {
-            saida += char32_t(b0);
-            ++p;
-        } else {
-            saida += codigo;
-            p += n;
-        }
+        char32_t codigo = 0;
+        const std::size_t n = lerCaractereUtf8(texto, p, codigo);
+        saida += n ? codigo : char32_t(static_cast<unsigned char>(texto[p]));
+        p += n ? n : 1;
     }
     return saida;
 }
 
 std::string codificar(std::u32string_view texto) {
     std::string saida;
-    for (const char32_t c : texto) {
-        if (c < 0x80) {
-            saida += char(c);
-        } else if (c < 0x800) {
-            saida += char(0xC0 | (c >> 6));
-            saida += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            saida += char(0xE0 | (c >> 12));
-            saida += char(0x80 | ((c >> 6) & 0x3F));
-            saida += char(0x80 | (c & 0x3F));
-        } else {
-            saida += char(0xF0 | (c >> 18));
-            saida += char(0x80 | ((c >> 12) & 0x3F));
-            saida += char(0x80 | ((c >> 6) & 0x3F));
-            saida += char(0x80 | (c & 0x3F));
-        }
-    }
+    for (const char32_t c : texto) acrescentarUtf8(saida, c);
     return saida;
 }
 
