@@ -365,7 +365,7 @@ TEST_F(RegistrationConfirmacao, ErroNoBancoDesfazTudoEConsomeOId) {
 
 // A configured platform that cannot take the submission rolls the registration back.
 TEST_F(RegistrationConfirmacao, FalhaDaPlataformaDesfazORegistro) {
-    PlataformaSimulada foraDoAr({"refuse", -1, "", 0});
+    PlataformaSimulada foraDoAr({"--fault", "refuse"});
     configurarPlataforma(banco, foraDoAr.url());
     regras.plataforma = true;
     lerSemDia("0105359999999999");

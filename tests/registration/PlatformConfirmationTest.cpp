@@ -33,7 +33,7 @@ TEST_F(ConfirmacaoComPlataforma, EntregueComprometeERegistraNoLog) {
     EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
     EXPECT_EQ(registros(), antes + 1);
     EXPECT_EQ(regras.etiquetasIdentificacao, 1);
-    const auto envios = plataforma.pedidosDeRecurso();
+    const auto envios = pedidosDeRecurso(plataforma);
     ASSERT_EQ(envios.size(), 1u);
     const auto payload = json::LeituraJson::ler(envios[0].membro("body"));
     EXPECT_EQ(payload.membro("v_forn_cpf_cnpj"), "123.456.789-09");
@@ -58,7 +58,7 @@ TEST_F(ConfirmacaoComPlataforma, SemRecursoORegistroFica) {
     regras.btnConfirmaClick();
     EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
     EXPECT_EQ(registros(), antes + 1);
-    EXPECT_TRUE(plataforma.pedidos().empty());
+    EXPECT_TRUE(plataforma.registros().empty());
     const auto linhas = linhasLog();
     ASSERT_EQ(linhas.size(), 1u);
     EXPECT_EQ(linhas[0].envio, "Problema com a geração do JSON em EnviaCorrelacionamentoAbateMETODO");
@@ -70,16 +70,16 @@ TEST_F(ConfirmacaoComPlataforma, SemRecursoORegistroFica) {
 TEST_F(ConfirmacaoComPlataforma, FalhaDesfazTudo) {
     struct Caso {
         const char* nome;
-        PlataformaSimulada::Opcoes opcoes;
+        std::vector<std::string> opcoes;
         std::string tecnica;  // expected start of the technical line
     };
     const std::vector<Caso> casos = {
-        {"fora do ar", {"refuse", -1, "", 0},
+        {"fora do ar", {"--fault", "refuse"},
          "Mensagem Técnica: Autenticação falhou: Socket Error - Servidor não Localizado"},
-        {"401", {"unauthorized", -1, "", 0}, "Mensagem Técnica: Acesso negado pela plataforma"},
-        {"500 com HTML", {"server-error", -1, "", 0},
+        {"401", {"--fault", "unauthorized"}, "Mensagem Técnica: Acesso negado pela plataforma"},
+        {"500 com HTML", {"--fault", "server-error"},
          "Mensagem Técnica: Autenticação falhou: <html><head><title>500 Internal Server Error"},
-        {"travada", {"hang", -1, "", 0}, "Mensagem Técnica: Autenticação falhou: "},
+        {"travada", {"--fault", "hang"}, "Mensagem Técnica: Autenticação falhou: "},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -145,7 +145,7 @@ TEST_F(ConfirmacaoComPlataforma, SequencialFinalELoteSemDados) {
     regras.btnConfirmaClick();
     ASSERT_EQ(view.linhaMensagem.texto, "CONFIRMADO!") << view.linhaTecnica.texto;
 
-    const auto envios = plataforma.pedidosDeRecurso();
+    const auto envios = pedidosDeRecurso(plataforma);
     ASSERT_EQ(envios.size(), 2u);
     const auto lote4 = json::LeituraJson::ler(envios[0].membro("body"));
     EXPECT_EQ(lote4.membro("v_nr_sequencial"), "103");

@@ -11,7 +11,7 @@ namespace {
 class Operacoes : public Conectado {
   protected:
     // A stand-in with the options, the configuration pointing at it, and a bound object.
-    void iniciar(PlataformaSimulada::Opcoes opcoes = {},
+    void iniciar(std::vector<std::string> opcoes = {},
                  const std::vector<std::string>& semRecurso = {}) {
         plataforma = std::make_unique<PlataformaSimulada>(opcoes);
         configurarPlataforma(banco, plataforma->url(), semRecurso);
@@ -41,7 +41,7 @@ TEST_F(Operacoes, CorrelacionamentoEntregueUmPostUmaLinha) {
     EXPECT_TRUE(eco->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
     EXPECT_EQ(ds.linhaAtual(), 0u);
 
-    const auto pedidos = plataforma->pedidos();
+    const auto pedidos = plataforma->registros();
     ASSERT_EQ(pedidos.size(), 2u);  // token, then the correlation
     EXPECT_EQ(pedidos[0].membro("path"), "/Ecotrace/Autenticacao");
     const auto& envio = pedidos[1];
@@ -67,17 +67,17 @@ TEST_F(Operacoes, CorrelacionamentoEntregueUmPostUmaLinha) {
 TEST_F(Operacoes, TresTentativasDoCorrelacionamento) {
     struct Caso {
         const char* nome;
-        PlataformaSimulada::Opcoes opcoes;
+        std::vector<std::string> opcoes;
         bool entregue;
         std::vector<std::string> situacoes;
         std::string erro;  // message of the failure when not delivered
     };
     const std::vector<Caso> casos = {
-        {"recusado na autenticação", {"unauthorized", -1, "", 0}, false,
+        {"recusado na autenticação", {"--fault", "unauthorized"}, false,
          {"Falha na Execução", "Falha na Execução", "Falha na Execução"},
          "Acesso negado pela plataforma"},
-        {"segunda tentativa", {"server-error", 1, "", 0}, true, {"Falha na Execução", "Executada"}, ""},
-        {"success false", {"not-success", -1, "/api/", 0}, true, {"Falha na Execução"}, ""},
+        {"segunda tentativa", {"--fault", "server-error", "--fault-count", "1"}, true, {"Falha na Execução", "Executada"}, ""},
+        {"success false", {"--fault", "not-success", "--fault-path", "/api/"}, true, {"Falha na Execução"}, ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -116,7 +116,7 @@ TEST_F(Operacoes, CorrelacionamentoSemRecursoOuSemDados) {
     eco->setSQLConexao(&conexaoPrincipal());
     EXPECT_FALSE(eco->EnviaCorrelacionamentoAbateEcotraceMETODO(nullptr));
 
-    EXPECT_TRUE(plataforma->pedidos().empty());
+    EXPECT_TRUE(plataforma->registros().empty());
     const auto linhas = linhasLog();
     ASSERT_EQ(linhas.size(), 2u);
     for (const auto& l : linhas) {
@@ -136,12 +136,12 @@ TEST_F(Operacoes, CorrelacionamentoSemRecursoOuSemDados) {
 
 // Every row of the classification is sent, also after a row that failed all its tries.
 TEST_F(Operacoes, ClassificacaoUmEnvioPorLinha) {
-    iniciar({"server-error", 3, "/api/", 0});
+    iniciar({"--fault", "server-error", "--fault-count", "3", "--fault-path", "/api/"});
     ResultSet ds = dados("SELECT n AS nr_sequencial, 1.5 * n AS peso, '1001-1' AS nr_lote_abate "
                          "FROM generate_series(1, 3) n ORDER BY n");
     EXPECT_TRUE(eco->EnviaClassificaoAbateEcotraceMETODO(&ds));
     EXPECT_TRUE(ds.eof());
-    const auto envios = plataforma->pedidosDeRecurso();
+    const auto envios = pedidosDeRecurso(*plataforma);
     ASSERT_EQ(envios.size(), 5u);  // row 1 three times (all failed), rows 2 and 3 once
     EXPECT_NE(envios[0].membro("body").find("\"in_nr_sequencial\":1,"), std::string::npos);
     EXPECT_NE(envios[3].membro("body").find("\"in_nr_sequencial\":2,"), std::string::npos);
@@ -162,7 +162,7 @@ TEST_F(Operacoes, EscalaUmArrayComAsNotasEmCadaLinha) {
     EXPECT_TRUE(eco->EscalaAbateEcotraceMETODO(&escala, &notas));
     EXPECT_TRUE(escala.eof());
     EXPECT_TRUE(notas.eof());
-    const auto envios = plataforma->pedidosDeRecurso();
+    const auto envios = pedidosDeRecurso(*plataforma);
     ASSERT_EQ(envios.size(), 1u);
     const std::string corpo = envios[0].membro("body");
     const auto lido = json::LeituraJson::ler(corpo);
@@ -181,7 +181,7 @@ TEST_F(Operacoes, EscalaUmArrayComAsNotasEmCadaLinha) {
     // An empty schedule: the payload-failure row and no request.
     ResultSet vazia = dados("SELECT 1 AS quantidade WHERE false");
     EXPECT_FALSE(eco->EscalaAbateEcotraceMETODO(&vazia, &notas));
-    EXPECT_EQ(plataforma->pedidosDeRecurso().size(), 1u);
+    EXPECT_EQ(pedidosDeRecurso(*plataforma).size(), 1u);
     const auto linhas = linhasLog();
     ASSERT_EQ(linhas.size(), 2u);
     EXPECT_EQ(linhas[1].envio, "Problema com a geração do JSON em EscalaAbateEcotraceMETODO");
@@ -203,7 +203,7 @@ TEST_F(Operacoes, PesosEnviamOObjetoDaLinhaCerta) {
     EXPECT_EQ(ds.linhaAtual(), 2u);
     EXPECT_FALSE(eco->AtualizaPesoEcotraceMETODO(nullptr));
 
-    const auto envios = plataforma->pedidosDeRecurso();
+    const auto envios = pedidosDeRecurso(*plataforma);
     ASSERT_EQ(envios.size(), 3u);
     EXPECT_EQ(envios[0].membro("path"), "/api/AtualizaPesoResgate");
     EXPECT_EQ(envios[0].membro("body"),
@@ -227,16 +227,16 @@ TEST_F(Operacoes, PesosEnviamOObjetoDaLinhaCerta) {
 TEST_F(Operacoes, CancelaPesoMorto) {
     iniciar();
     EXPECT_TRUE(eco->CancelaPesoMortoEcotraceMETODO());
-    auto envios = plataforma->pedidosDeRecurso();
+    auto envios = pedidosDeRecurso(*plataforma);
     ASSERT_EQ(envios.size(), 1u);
     EXPECT_EQ(envios[0].membro("method"), "POST");
     EXPECT_EQ(envios[0].membro("path"), "/api/CancelaPesoMorto");
     EXPECT_EQ(envios[0].membro("body"), "");
     EXPECT_TRUE(linhasLog().empty());
 
-    iniciar({"unauthorized", -1, "", 0});
+    iniciar({"--fault", "unauthorized"});
     EXPECT_FALSE(eco->CancelaPesoMortoEcotraceMETODO());
-    EXPECT_TRUE(plataforma->pedidosDeRecurso().empty());
+    EXPECT_TRUE(pedidosDeRecurso(*plataforma).empty());
     // The three token failures; the closing row carries the last reply, and a refused token
     // request leaves none, so that row is not written.
     const auto linhas = linhasLog();
@@ -256,18 +256,18 @@ TEST_F(Operacoes, ConsultaSequencial) {
     const DateTime dia = *lerIso("2026-12-05 00:00:00");
     EXPECT_TRUE(eco->ConsultaSequencialMETODO_IA(dia, "0042", 1, retorno));
     EXPECT_EQ(retorno, R"({"msg":"Recebido: GET /api/ConsultaSequencial","success":true})");
-    auto envios = plataforma->pedidosDeRecurso();
+    auto envios = pedidosDeRecurso(*plataforma);
     ASSERT_EQ(envios.size(), 1u);
     EXPECT_EQ(envios[0].membro("method"), "GET");
     EXPECT_EQ(envios[0].membro("query"), "sequenceNr=0042&sideNr=1&slaughterDt=2026-12-05");
     EXPECT_EQ(envios[0].membro("token_valid"), "true");
-    EXPECT_EQ(plataforma->pedidos()[0].membro("path"), "/auth/get-token");
+    EXPECT_EQ(plataforma->registros()[0].membro("path"), "/auth/get-token");
     const auto linhas = linhasLog();
     ASSERT_EQ(linhas.size(), 1u);
     EXPECT_EQ(linhas[0].envio, "sequenceNr=0042&sideNr=1&slaughterDt=2026-12-05");
     EXPECT_EQ(linhas[0].recurso, 709);
 
-    iniciar({"server-error", -1, "", 0});
+    iniciar({"--fault", "server-error"});
     EXPECT_FALSE(eco->ConsultaSequencialMETODO_IA(dia, "0042", 1, retorno));
     EXPECT_EQ(retorno, "");
     EXPECT_EQ(linhasLog().size(), 4u);

@@ -6,7 +6,7 @@
 #include "data/GlobalLibrary.h"
 #include "platform/Query.h"
 #include "support/Connected.h"
-#include "support/PlataformaSimulada.h"
+#include "traceability/PlatformSupport.h"
 
 namespace zanto::teste {
 
@@ -30,8 +30,7 @@ inline void configurarPlataforma(const TestDatabase& banco, const std::string& u
         "DELETE FROM zanto_mat.integracao_api; "
         "INSERT INTO zanto_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) "
         "VALUES (7, 'ECOTRACE', '" +
-        std::string(PlataformaSimulada::kEmail) + "', '" + PlataformaSimulada::kSenha + "', '" +
-        url + "');";
+        std::string(kEmailPlataforma) + "', '" + kSenhaPlataforma + "', '" + url + "');";
     for (std::size_t i = 0; i < kRecursosPlataforma.size(); ++i) {
         const std::string& nome = kRecursosPlataforma[i];
         bool fora = false;
@@ -44,6 +43,17 @@ inline void configurarPlataforma(const TestDatabase& banco, const std::string& u
                ", 7, '" + nome + "', '" + endereco + "');";
     }
     banco.admin(sql);
+}
+
+// The recorded requests to paths other than the two token endpoints.
+inline std::vector<json::LeituraJson> pedidosDeRecurso(const PlataformaSimulada& plataforma) {
+    std::vector<json::LeituraJson> recursos;
+    for (auto& p : plataforma.registros()) {
+        const std::string caminho = p.membro("path");
+        if (caminho != "/Ecotrace/Autenticacao" && caminho != "/auth/get-token")
+            recursos.push_back(p);
+    }
+    return recursos;
 }
 
 // Every log row in the order written.
