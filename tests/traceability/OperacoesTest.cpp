@@ -187,6 +187,58 @@ TEST_F(Operacoes, EscalaUmArrayComAsNotasEmCadaLinha) {
     EXPECT_EQ(linhas[1].envio, "Problema com a geração do JSON em EscalaAbateEcotraceMETODO");
 }
 
+// One GET per weighed side; each barcode received is stored and logged by carcass.
+TEST_F(Operacoes, CodigoDeBarrasPorLadoGravadoENoLog) {
+    iniciar();
+    ResultSet ds = dados("SELECT * FROM zanto_pec.v_codigo_barras_ecotrace "
+                         "WHERE id_registro_abate = 201 ORDER BY nr_lado");
+    ASSERT_EQ(ds.quantidade(), 2u);
+    ds.irPara(1);  // read from the first row all the same
+    const std::string dia = Query(conexaoPrincipal(),
+                                  "SELECT to_char(data_abate, 'YYYY-MM-DD') || '|' || "
+                                  "sequencia_abate FROM zanto_pec.registro_abate "
+                                  "WHERE id_registro_abate = 201")
+                                .abrir()
+                                .valor(0)
+                                .toString();
+    const std::string data = dia.substr(0, 10), seq = dia.substr(11);
+    EXPECT_TRUE(eco->SolicitaCodigoBarrasEcotraceMETODO(&ds));
+    EXPECT_TRUE(ds.eof());
+
+    const auto envios = pedidosDeRecurso(*plataforma);
+    ASSERT_EQ(envios.size(), 2u);
+    const auto linhas = linhasLog();
+    ASSERT_EQ(linhas.size(), 2u);
+    for (int lado = 1; lado <= 2; ++lado) {
+        const std::string consulta = "in_dt_abate=" + data + "&in_nr_sequencial=" + seq +
+                                     "&in_nr_lote_abate=1006-1&in_nr_lado=" + std::to_string(lado);
+        const auto& envio = envios[lado - 1];
+        EXPECT_EQ(envio.membro("method"), "GET");
+        EXPECT_EQ(envio.membro("path"), "/api/SolicitaCodigoBarras");
+        EXPECT_EQ(envio.membro("query"), consulta);
+        const auto& linha = linhas[lado - 1];
+        EXPECT_EQ(linha.envio, consulta);
+        EXPECT_EQ(linha.identificador,
+                  "Sequência: " + seq + " Banda: " + std::to_string(lado) + " Lote: 1006-1");
+        EXPECT_EQ(linha.mensagem, "Código Solicitado com Sucesso");
+        EXPECT_EQ(linha.situacao, "Executada");
+        EXPECT_EQ(linha.recurso, 703);
+    }
+    ResultSet gravados = dados(
+        "SELECT id_carcaca_pesagem, to_char(data_abate, 'YYYY-MM-DD'), codigo_barra, sequencial, "
+        "numero_lote_abate, tipo_selo, peso_vivo, peso_carcaca, peso_pagadoria, numero_lado "
+        "FROM zanto_pec.carcaca_pesagem_ecotrace ORDER BY numero_lado");
+    ASSERT_EQ(gravados.quantidade(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::string linha;
+        for (std::size_t c = 0; c < gravados.colunas().size(); ++c)
+            linha += (c ? "|" : "") + gravados.valor(i, c).toString();
+        const std::string lado = std::to_string(i + 1);
+        EXPECT_EQ(linha, "201" + lado + "|" + data + "|7891006-1" + seq + lado + "|" + seq +
+                             "|1006-1|SISBOV|480.5|260.25|255|" + lado);
+    }
+}
+
 // The weight operations: the object each sends and where the data set is left.
 TEST_F(Operacoes, PesosEnviamOObjetoDaLinhaCerta) {
     iniciar();
