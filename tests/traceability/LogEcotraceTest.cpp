@@ -58,8 +58,8 @@ TEST_F(LogEcotrace, CadaRespostaDaSuaLinha) {
         EXPECT_EQ(linhas[i].mensagem, casos[i].mensagem);
         EXPECT_EQ(linhas[i].envio, "{\"enviado\":1}");
         EXPECT_EQ(linhas[i].identificador, "Lote 1001-1 - Sequêncial 5");
-        EXPECT_EQ(linhas[i].recurso, 703);  // SolicitaCodigoBarras, looked up last
-        EXPECT_EQ(linhas[i].chave, 703);
+        EXPECT_EQ(linhas[i].recurso, 72);  // SolicitaCodigoBarras, looked up last
+        EXPECT_EQ(linhas[i].chave, 72);
         EXPECT_TRUE(std::regex_match(linhas[i].dataHora, formato)) << linhas[i].dataHora;
     }
 }

@@ -58,7 +58,7 @@ TEST_F(Operacoes, CorrelacionamentoEntregueUmPostUmaLinha) {
     EXPECT_EQ(linhas[0].situacao, "Executada");
     EXPECT_EQ(linhas[0].identificador, "teste");
     EXPECT_EQ(linhas[0].envio, kPayloadCorrelacao);
-    EXPECT_EQ(linhas[0].recurso, 701);
+    EXPECT_EQ(linhas[0].recurso, 70);
     EXPECT_EQ(linhas[0].mensagem, "Recebido: POST /api/EnviaCorrelacionamentoAbate");
 }
 
@@ -222,7 +222,7 @@ TEST_F(Operacoes, CodigoDeBarrasPorLadoGravadoENoLog) {
                   "Sequência: " + seq + " Banda: " + std::to_string(lado) + " Lote: 1006-1");
         EXPECT_EQ(linha.mensagem, "Código Solicitado com Sucesso");
         EXPECT_EQ(linha.situacao, "Executada");
-        EXPECT_EQ(linha.recurso, 703);
+        EXPECT_EQ(linha.recurso, 72);
     }
     ResultSet gravados = dados(
         "SELECT id_carcaca_pesagem, to_char(data_abate, 'YYYY-MM-DD'), codigo_barra, sequencial, "
@@ -297,7 +297,7 @@ TEST_F(Operacoes, CancelaPesoMorto) {
         EXPECT_EQ(l.envio, "Não foi possível autenticar o serviço. Verifique as credenciais "
                            "cadastradas. ");
         EXPECT_EQ(l.mensagem, "Acesso negado pela plataforma");
-        EXPECT_EQ(l.recurso, 706);
+        EXPECT_EQ(l.recurso, 75);
     }
 }
 
@@ -317,7 +317,7 @@ TEST_F(Operacoes, ConsultaSequencial) {
     const auto linhas = linhasLog();
     ASSERT_EQ(linhas.size(), 1u);
     EXPECT_EQ(linhas[0].envio, "sequenceNr=0042&sideNr=1&slaughterDt=2026-12-05");
-    EXPECT_EQ(linhas[0].recurso, 709);
+    EXPECT_EQ(linhas[0].recurso, 78);
 
     iniciar({"--fault", "server-error"});
     EXPECT_FALSE(eco->ConsultaSequencialMETODO_IA(dia, "0042", 1, retorno));

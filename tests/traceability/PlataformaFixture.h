@@ -22,27 +22,22 @@ inline const std::vector<std::string> kRecursosPlataforma = {
     "EscalaAbate",                 "CancelaPeso",             "CancelaPesoMorto",
     "AtualizaPesoResgate",         "AtualizaPeso",            "ConsultaSequencial"};
 
-// Configures the API named "ECOTRACE" (id 7) for the stand-in's login at the URL, with its
-// resources (ids 701..709 in the order above) under "/api/<name>", except those left out.
+// Configures the API named "ECOTRACE" for the stand-in's login at the URL, replacing any
+// configuration, with its resources under "/api/<name>" (ids 70.. in the order above, the left
+// out ones skipped).
 inline void configurarPlataforma(const TestDatabase& banco, const std::string& url,
                                  const std::vector<std::string>& semRecurso = {}) {
-    std::string sql =
-        "DELETE FROM zanto_mat.integracao_api; "
-        "INSERT INTO zanto_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) "
-        "VALUES (7, 'ECOTRACE', '" +
-        std::string(kEmailPlataforma) + "', '" + kSenhaPlataforma + "', '" + url + "');";
-    for (std::size_t i = 0; i < kRecursosPlataforma.size(); ++i) {
-        const std::string& nome = kRecursosPlataforma[i];
+    banco.admin("DELETE FROM zanto_mat.integracao_api");
+    std::vector<std::pair<std::string, std::string>> recursos;
+    for (const std::string& nome : kRecursosPlataforma) {
         bool fora = false;
         for (const auto& s : semRecurso) fora = fora || s == nome;
         if (fora) continue;
         // The sequence query's endpoint is a path under the base URL; the others are addresses.
-        const std::string endereco =
-            nome == "ConsultaSequencial" ? "/api/" + nome : url + "/api/" + nome;
-        sql += "INSERT INTO zanto_mat.integracao_recurso VALUES (" + std::to_string(701 + i) +
-               ", 7, '" + nome + "', '" + endereco + "');";
+        recursos.emplace_back(nome, nome == "ConsultaSequencial" ? "/api/" + nome
+                                                                 : url + "/api/" + nome);
     }
-    banco.admin(sql);
+    configurarPlataforma(banco, url, recursos);
 }
 
 // The recorded requests to paths other than the two token endpoints.
