@@ -115,7 +115,7 @@ ZANTO_PLATFORM_PASSWORD=$PLATFORM_PASSWORD "$ROOT/build/bin/zanto-platform-sim" 
   --fault "${ZANTO_PLATFORM_FAULT:-none}" >"$STATE/platform-sim.log" 2>&1 &
 PLATFORM=$!
 trap 'kill $SIMULATOR $PLATFORM 2>/dev/null; rm -f "$SCANNER"' EXIT INT TERM
-for _ in $(seq 1 50); do [ -s "$STATE/platform-sim.log" ] && break; sleep 0.1; done
+for _ in $(seq 1 100); do [ -s "$STATE/platform-sim.log" ] && break; sleep 0.1; done
 if ! kill -0 $PLATFORM 2>/dev/null; then
   echo "run: the platform stand-in did not start (port 8780 in use?):" >&2
   cat "$STATE/platform-sim.log" >&2

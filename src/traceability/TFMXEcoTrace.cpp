@@ -97,6 +97,25 @@ bool TFMXEcoTrace::tresTentativas(TIntegracao AIntegracao, Recurso ARecurso,
     return false;
 }
 
+void TFMXEcoTrace::iniciarOperacao(TIntegracao AIntegracao, Recurso ARecurso) {
+    FTransporte.FIntegracao = AIntegracao;
+    (recursos().*ARecurso)();
+}
+
+bool TFMXEcoTrace::postar(TIntegracao AIntegracao, Recurso ARecurso, const std::string& APayload) {
+    FTransporte.MetodoCliente = TRESTRequestMethod::rmPOST;
+    std::string mensagem;
+    return tresTentativas(AIntegracao, ARecurso, APayload, false, mensagem);
+}
+
+bool TFMXEcoTrace::atualizarPeso(TIntegracao AIntegracao, Recurso ARecurso,
+                                 const TMapeamento& AMapeamento, const std::string& AOperacao,
+                                 ResultSet* ADataSet) {
+    iniciarOperacao(AIntegracao, ARecurso);
+    if (!ADataSet) return falhaDePayload(AOperacao, false);
+    return postar(AIntegracao, ARecurso, MontarJSONObjeto(ADataSet, AMapeamento));
+}
+
 bool TFMXEcoTrace::falhaDePayload(const std::string& AOperacao, bool ASuccessTexto) {
     GravarLogEcotrace("Problema com a geração do JSON em " + AOperacao,
                       "{\"msg\":\"Não foi possível gerar o JSON em " + AOperacao + ".\"," +
@@ -129,17 +148,12 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(ResultSet* ADataSet
 
 bool TFMXEcoTrace::EnviaClassificaoAbateEcotraceMETODO(ResultSet* ADataSet) {
     const TIntegracao tipo = TIntegracao::tiClassificacaoAbate;
-    FTransporte.FIntegracao = tipo;
-    recursos().EnviaClassificacaoAbate();
-    FTransporte.MetodoCliente = TRESTRequestMethod::rmPOST;
+    iniciarOperacao(tipo, &TFMXRecursosAPI::EnviaClassificacaoAbate);
     if (!ADataSet) return false;
     bool entregue = false;
-    std::string mensagem;
     for (; !ADataSet->eof(); ADataSet->proximo()) {
         const std::string payload = MontarJSONObjeto(ADataSet, MapeamentoClassificacaoAbate);
-        if (tresTentativas(tipo, &TFMXRecursosAPI::EnviaClassificacaoAbate, payload, false,
-                           mensagem))
-            entregue = true;
+        if (postar(tipo, &TFMXRecursosAPI::EnviaClassificacaoAbate, payload)) entregue = true;
     }
     return entregue;
 }
@@ -201,8 +215,7 @@ std::string TFMXEcoTrace::MontarParametrosCodigoBarras(const std::string& APaylo
 
 bool TFMXEcoTrace::EscalaAbateEcotraceMETODO(ResultSet* ADataSet, ResultSet* ANotaFiscalDS) {
     const TIntegracao tipo = TIntegracao::tiEscalaAbate;
-    FTransporte.FIntegracao = tipo;
-    recursos().EscalaAbate();
+    iniciarOperacao(tipo, &TFMXRecursosAPI::EscalaAbate);
     if (!ADataSet || !ANotaFiscalDS) return false;
     std::string texto;
     for (ADataSet->primeiro(); !ADataSet->eof(); ADataSet->proximo()) {
@@ -212,27 +225,21 @@ bool TFMXEcoTrace::EscalaAbateEcotraceMETODO(ResultSet* ADataSet, ResultSet* ANo
     }
     if (ADataSet->vazio()) return falhaDePayload("EscalaAbateEcotraceMETODO", false);
     const std::string payload = "[" + TFMXUtils::ReplaceHexToString(aparar(texto)) + "]";
-    FTransporte.MetodoCliente = TRESTRequestMethod::rmPOST;
-    std::string mensagem;
-    return tresTentativas(tipo, &TFMXRecursosAPI::EscalaAbate, payload, false, mensagem);
+    return postar(tipo, &TFMXRecursosAPI::EscalaAbate, payload);
 }
 
 bool TFMXEcoTrace::CancelaPesoEcotraceMETODO(ResultSet* ADataSet) {
     const TIntegracao tipo = TIntegracao::tiCancelaPeso;
-    FTransporte.FIntegracao = tipo;
-    recursos().CancelaPeso();
-    FTransporte.MetodoCliente = TRESTRequestMethod::rmPOST;
+    iniciarOperacao(tipo, &TFMXRecursosAPI::CancelaPeso);
     if (!ADataSet) return false;
     if (!ADataSet->vazio()) ADataSet->irPara(ADataSet->quantidade() - 1);
-    const std::string payload = MontarJSONObjeto(ADataSet, MapeamentoCancelaPeso);
-    std::string mensagem;
-    return tresTentativas(tipo, &TFMXRecursosAPI::CancelaPeso, payload, false, mensagem);
+    return postar(tipo, &TFMXRecursosAPI::CancelaPeso,
+                  MontarJSONObjeto(ADataSet, MapeamentoCancelaPeso));
 }
 
 bool TFMXEcoTrace::CancelaPesoMortoEcotraceMETODO() {
     const TIntegracao tipo = TIntegracao::tiCancelaPesoMorto;
-    FTransporte.FIntegracao = tipo;
-    recursos().CancelaPesoMorto();
+    iniciarOperacao(tipo, &TFMXRecursosAPI::CancelaPesoMorto);
     FTransporte.MetodoCliente = TRESTRequestMethod::rmPOST;
     const std::string token = FTransporte.AutenticacaoEcoTraceMETODO();
     if (token.empty()) {
@@ -245,32 +252,19 @@ bool TFMXEcoTrace::CancelaPesoMortoEcotraceMETODO() {
 }
 
 bool TFMXEcoTrace::AtualizaPesoResgateEcotraceMETODO(ResultSet* ADataSet) {
-    const TIntegracao tipo = TIntegracao::tiPesoResgate;
-    FTransporte.FIntegracao = tipo;
-    recursos().AtualizaPesoResgate();
-    if (!ADataSet) return falhaDePayload("AtualizaPesoResgateMETODO", false);
-    const std::string payload = MontarJSONObjeto(ADataSet, MapeamentoAtualizaPesoResgate);
-    FTransporte.MetodoCliente = TRESTRequestMethod::rmPOST;
-    std::string mensagem;
-    return tresTentativas(tipo, &TFMXRecursosAPI::AtualizaPesoResgate, payload, false, mensagem);
+    return atualizarPeso(TIntegracao::tiPesoResgate, &TFMXRecursosAPI::AtualizaPesoResgate,
+                         MapeamentoAtualizaPesoResgate, "AtualizaPesoResgateMETODO", ADataSet);
 }
 
 bool TFMXEcoTrace::AtualizaPesoEcotraceMETODO(ResultSet* ADataSet) {
-    const TIntegracao tipo = TIntegracao::tiAtualizaPeso;
-    FTransporte.FIntegracao = tipo;
-    recursos().AtualizaPeso();
-    if (!ADataSet) return falhaDePayload("AtualizaPesoMETODO", false);
-    const std::string payload = MontarJSONObjeto(ADataSet, MapeamentoAtualizaPeso);
-    FTransporte.MetodoCliente = TRESTRequestMethod::rmPOST;
-    std::string mensagem;
-    return tresTentativas(tipo, &TFMXRecursosAPI::AtualizaPeso, payload, false, mensagem);
+    return atualizarPeso(TIntegracao::tiAtualizaPeso, &TFMXRecursosAPI::AtualizaPeso,
+                         MapeamentoAtualizaPeso, "AtualizaPesoMETODO", ADataSet);
 }
 
 bool TFMXEcoTrace::ConsultaSequencialMETODO_IA(DateTime ADataAbate, const std::string& ASequencia,
                                                int ABanda, std::string& ARetorno) {
     const TIntegracao tipo = TIntegracao::tiConsultaSequencialIA;
-    FTransporte.FIntegracao = tipo;
-    recursos().ConsultaSequencialIA();
+    iniciarOperacao(tipo, &TFMXRecursosAPI::ConsultaSequencialIA);
     ARetorno.clear();
     const std::string consulta = MontarConsulta({{"sequenceNr", ASequencia},
                                                  {"sideNr", std::to_string(ABanda)},

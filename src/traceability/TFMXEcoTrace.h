@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/DateTime.h"
+#include "traceability/TDeDadosParaJSON.h"
 #include "traceability/TFMXRecursosAPI.h"
 #include "traceability/TFMXTransporte.h"
 
@@ -101,6 +102,13 @@ private:
     // True when delivered; AUltimaMensagem keeps the message of the last failed try.
     bool tresTentativas(TIntegracao AIntegracao, Recurso ARecurso, const std::string& APayload,
                         bool AREST, std::string& AUltimaMensagem);
+    // The kind of the operation and its first resource lookup (fails when not configured).
+    void iniciarOperacao(TIntegracao AIntegracao, Recurso ARecurso);
+    // A POST of one payload, with three tries.
+    bool postar(TIntegracao AIntegracao, Recurso ARecurso, const std::string& APayload);
+    // The weight updates: the current row's object, or the payload-failure row without data.
+    bool atualizarPeso(TIntegracao AIntegracao, Recurso ARecurso, const TMapeamento& AMapeamento,
+                       const std::string& AOperacao, ResultSet* ADataSet);
     // The payload-failure log row of an operation and its false result.
     bool falhaDePayload(const std::string& AOperacao, bool ASuccessTexto);
 
