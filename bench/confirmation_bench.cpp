@@ -1,4 +1,6 @@
-// One confirmation (no platform, no label) against a plant-scale database.
+// One confirmation (no label) against a plant-scale database: without the traceability platform,
+// with the platform stand-in on 127.0.0.1 taking the report, and with it down (refused) or
+// stalled (accepts, never answers), where the confirmation must give up and roll back.
 //   ZANTO_BENCH_CONNECTION  the host's connection text ("SERVER NAME=host:port/db\r\nUSER NAME=...
 //                           \r\nPASSWORD=...\r\nDEFAULT COMPANY=1"); the role password comes from
 //                           the installation settings as for the library.
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "platform/Query.h"
 #include "registration/RegistrationRules.h"
 #include "support/MemoryView.h"
+#include "traceability/PlatformSupport.h"
 
 namespace zanto {
 namespace {
@@ -45,14 +49,32 @@ class RegrasBench : public RegistrationRules {
     }
     bool VerificarTagRFIDLote() override { return true; }
     void LimparIdentificadorRFID() override { RegistroAbate.tagRFID = Value(); }
-    bool integracaoPlataformaConfigurada() override { return false; }
+    bool integracaoPlataformaConfigurada() override { return plataforma; }
+    bool plataforma = false;
 };
+
+enum class Plataforma { Nenhuma, Entregue, ForaDoAr, Travada };
+
+// Points the database's platform configuration at the stand-in.
+void apontarPlataforma(const std::string& url) {
+    Query api(conexaoPrincipal(), "UPDATE zanto_mat.integracao_api SET url = :URL, usuario = "
+                                  ":USUARIO, senha = :SENHA WHERE nome = 'ECOTRACE'");
+    api.bind("URL", Value(url))
+        .bind("USUARIO", Value(teste::kEmailPlataforma))
+        .bind("SENHA", Value(teste::kSenhaPlataforma));
+    if (api.executar() != 1) throw std::runtime_error("no ECOTRACE row in the database");
+    Query recursos(conexaoPrincipal(),
+                   "UPDATE zanto_mat.integracao_recurso SET stored_procedure = :URL || '/api/' || "
+                   "nome_recurso WHERE nome_recurso <> 'ConsultaSequencial'");
+    recursos.bind("URL", Value(url));
+    recursos.executar();
+}
 
 struct Animal {
     Value idDia, numero, sexo, meses, idRaca, idIdade, codigoIdade;
 };
 
-void BM_Confirmacao(benchmark::State& state) {
+void medirConfirmacoes(benchmark::State& state, Plataforma modo) {
     const char* conexao = std::getenv("ZANTO_BENCH_CONNECTION");
     if (!conexao) {
         state.SkipWithError("ZANTO_BENCH_CONNECTION is not set");
@@ -60,6 +82,15 @@ void BM_Confirmacao(benchmark::State& state) {
     }
     Library::instancia().iniciar();
     Library::instancia().DBSyncXE(conexao);
+    std::unique_ptr<teste::PlataformaSimulada> simulada;
+    if (modo != Plataforma::Nenhuma) {
+        std::vector<std::string> falha;
+        if (modo == Plataforma::ForaDoAr) falha = {"--fault", "refuse"};
+        if (modo == Plataforma::Travada) falha = {"--fault", "hang"};
+        simulada = std::make_unique<teste::PlataformaSimulada>(falha);
+        apontarPlataforma(simulada->url());
+    }
+    const bool deveConfirmar = modo == Plataforma::Nenhuma || modo == Plataforma::Entregue;
 
     // The company's lot with most animals left, and those animals.
     ResultSet lote = Query(conexaoPrincipal(), R"(
@@ -98,6 +129,7 @@ void BM_Confirmacao(benchmark::State& state) {
 
     teste::MemoryView view;
     RegrasBench regras(view);
+    regras.plataforma = modo != Plataforma::Nenhuma;
     auto& p = regras.Parametros;
     p.defaultCompany = Value(1);
     p.pontoLeituraCracha = Value(1);
@@ -155,9 +187,13 @@ void BM_Confirmacao(benchmark::State& state) {
         state.SetIterationTime(tempo.count());
         statements += conexaoPrincipal().statementsSent() - antes;
         tempos.push_back(tempo.count() * 1000);
-        if (view.linhaMensagem.texto != "CONFIRMADO!") {
+        const bool confirmou = view.linhaMensagem.texto == "CONFIRMADO!";
+        const bool desfez = view.linhaMensagem.texto ==
+                                "Falha na Integração Ecotrace - Correlacionamento" &&
+                            !conexaoPrincipal().emTransacao();
+        if (deveConfirmar ? !confirmou : !desfez) {
             state.SkipWithError(
-                ("not confirmed: " + view.linhaMensagem.texto + " " + view.linhaTecnica.texto)
+                ("unexpected: " + view.linhaMensagem.texto + " " + view.linhaTecnica.texto)
                     .c_str());
             break;
         }
@@ -169,11 +205,35 @@ void BM_Confirmacao(benchmark::State& state) {
         };
         state.counters["p50_ms"] = percentil(0.50);
         state.counters["p95_ms"] = percentil(0.95);
+        state.counters["max_ms"] = tempos.back();
         state.counters["statements"] = double(statements) / double(tempos.size());
     }
     Library::instancia().LibExit();
 }
+void BM_Confirmacao(benchmark::State& state) { medirConfirmacoes(state, Plataforma::Nenhuma); }
+void BM_ConfirmacaoPlataformaEntregue(benchmark::State& state) {
+    medirConfirmacoes(state, Plataforma::Entregue);
+}
+// Down and stalled: the time until the screen is given back with the registration rolled back.
+void BM_ConfirmacaoPlataformaForaDoAr(benchmark::State& state) {
+    medirConfirmacoes(state, Plataforma::ForaDoAr);
+}
+void BM_ConfirmacaoPlataformaTravada(benchmark::State& state) {
+    medirConfirmacoes(state, Plataforma::Travada);
+}
 BENCHMARK(BM_Confirmacao)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfirmacaoPlataformaEntregue)
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfirmacaoPlataformaForaDoAr)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfirmacaoPlataformaTravada)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zanto

@@ -478,6 +478,28 @@ INSERT INTO zanto_pec.carcaca_pesagem (id_carcaca_pesagem, id_registro_abate, ca
 SELECT (200 + i) * 10 + s, 200 + i, s, 135 + (i % 7) * 4.25 + s * 0.5, 2, 3, 0, 2, 0
   FROM generate_series(1, 25) i, generate_series(1, 2) s;
 
+------------------------------------------------------------------------------
+-- Traceability platform: the API named ECOTRACE and its nine resources, served
+-- by the platform stand-in that scripts/run.sh starts on 127.0.0.1:8780. The
+-- password is not part of the demo data: run.sh sets a random one here and
+-- hands the same to the stand-in. Without a password (or with the stand-in
+-- down) confirmations fail and are rolled back, as with the real platform.
+------------------------------------------------------------------------------
+INSERT INTO zanto_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) VALUES
+    (1, 'ECOTRACE', 'ponto1@frigorifico-demo.example', NULL, 'http://127.0.0.1:8780');
+
+-- Endpoints: complete addresses, except the sequence query's path under the URL.
+INSERT INTO zanto_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure) VALUES
+    (1, 1, 'EnviaCorrelacionamentoAbate', 'http://127.0.0.1:8780/api/EnviaCorrelacionamentoAbate'),
+    (2, 1, 'EnviaClassificacaoAbate',     'http://127.0.0.1:8780/api/EnviaClassificacaoAbate'),
+    (3, 1, 'SolicitaCodigoBarras',        'http://127.0.0.1:8780/api/SolicitaCodigoBarras'),
+    (4, 1, 'EscalaAbate',                 'http://127.0.0.1:8780/api/EscalaAbate'),
+    (5, 1, 'CancelaPeso',                 'http://127.0.0.1:8780/api/CancelaPeso'),
+    (6, 1, 'CancelaPesoMorto',            'http://127.0.0.1:8780/api/CancelaPesoMorto'),
+    (7, 1, 'AtualizaPesoResgate',         'http://127.0.0.1:8780/api/AtualizaPesoResgate'),
+    (8, 1, 'AtualizaPeso',                'http://127.0.0.1:8780/api/AtualizaPeso'),
+    (9, 1, 'ConsultaSequencial',          '/api/ConsultaSequencial');
+
 -- Sequences continue after the demo rows
 DO $$
 BEGIN

@@ -3,7 +3,12 @@
 # project's own PostgreSQL cluster is running (its data lives in /var/lib/zanto-checkpoint and is
 # reused by later runs), loads the host database with demo data on first use, and starts the host
 # program, which loads the library and opens the checkpoint screen modally.
+# The traceability platform is the project's stand-in on 127.0.0.1:8780; every confirmation is
+# reported to it and logged (zanto_mat.v_integracao_log_ecotrace).
 #   run.sh [extra zanto-host options, e.g. --non-modal]
+# Environment:
+#   ZANTO_PLATFORM_FAULT  the stand-in's fault: refuse (platform down), hang (accepts, never
+#                         answers), unauthorized, server-error, not-success; default none
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/pg-lib.sh"
@@ -54,6 +59,9 @@ role_password = $(random_secret)
 SETTINGS_EOF
 fi
 umask 022
+if ! grep -q '^PLATFORM_PASSWORD=' "$SECRETS"; then
+  echo "PLATFORM_PASSWORD=$(random_secret)" >>"$SECRETS"
+fi
 . "$SECRETS"
 ROLE_PASSWORD=$(sed -n 's/^role_password *= *//p' "$SETTINGS" | head -n 1)
 
@@ -73,6 +81,12 @@ if ! psql -Atq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$DB'" 
   ZANTO_ROLE_PASSWORD=$ROLE_PASSWORD LOGIN_NAME=$LOGIN_NAME LOGIN_PASSWORD=$LOGIN_PASSWORD \
     load_host_database "$DB"
 fi
+# The platform login's password, the same for the database row and the stand-in (never on a
+# command line).
+ZANTO_PLATFORM_PASSWORD=$PLATFORM_PASSWORD psql -X -q -v ON_ERROR_STOP=1 -d "$DB" <<'SQL'
+\getenv senha ZANTO_PLATFORM_PASSWORD
+UPDATE zanto_mat.integracao_api SET senha = :'senha' WHERE nome = 'ECOTRACE';
+SQL
 unset PGPASSWORD
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
@@ -94,6 +108,21 @@ mkfifo -m 600 "$SCANNER"
   0<>"$SCANNER" >"$STATE/reader-sim.log" 2>&1 &
 SIMULATOR=$!
 trap 'kill $SIMULATOR 2>/dev/null; rm -f "$SCANNER"' EXIT INT TERM
+
+# The traceability platform stand-in; its requests are recorded in platform-requests.jsonl.
+ZANTO_PLATFORM_PASSWORD=$PLATFORM_PASSWORD "$ROOT/build/bin/zanto-platform-sim" \
+  --email ponto1@frigorifico-demo.example --port 8780 --record "$STATE/platform-requests.jsonl" \
+  --fault "${ZANTO_PLATFORM_FAULT:-none}" >"$STATE/platform-sim.log" 2>&1 &
+PLATFORM=$!
+trap 'kill $SIMULATOR $PLATFORM 2>/dev/null; rm -f "$SCANNER"' EXIT INT TERM
+for _ in $(seq 1 100); do [ -s "$STATE/platform-sim.log" ] && break; sleep 0.1; done
+if ! kill -0 $PLATFORM 2>/dev/null; then
+  echo "run: the platform stand-in did not start (port 8780 in use?):" >&2
+  cat "$STATE/platform-sim.log" >&2
+  exit 1
+fi
+echo "run: traceability platform stand-in on $(head -n 1 "$STATE/platform-sim.log")" \
+  "(fault: ${ZANTO_PLATFORM_FAULT:-none})"
 for _ in $(seq 1 50); do [ -e "$STATE/leitor1" ] && break; sleep 0.1; done
 
 echo "run: opening the checkpoint screen (station DEMO-STATION, company 1)"

@@ -21,6 +21,8 @@ start_private_server "$WORK" "-c fsync=off -c synchronous_commit=off -c full_pag
 export ZANTO_ROLE_PASSWORD=$(random_secret)
 export LOGIN_NAME=zanto_test LOGIN_PASSWORD=$(random_secret)
 load_host_database zanto_template
+# Tests that need the traceability platform configure it against their own stand-in.
+psql -q -v ON_ERROR_STOP=1 -d zanto_template -c "DELETE FROM zanto_mat.integracao_api" >/dev/null
 
 # The tests read these; the installation settings file of this machine is not used.
 : >"$WORK/settings.ini"

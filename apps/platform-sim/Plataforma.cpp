@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -176,6 +177,25 @@ void Plataforma::recurso(const httplib::Request& req, httplib::Response& res) {
     if (!tokenValido(req)) {
         responderJson(res, 401, {{"error", "Token inválido ou ausente"},
                                  {"message", "Token inválido ou ausente"}});
+        return;
+    }
+    // A barcode request is answered with the carcass's barcode record, as JSON text in "msg".
+    if (req.method == "GET" && req.has_param("in_nr_sequencial")) {
+        const std::string sequencial = req.get_param_value("in_nr_sequencial");
+        const std::string lado = req.get_param_value("in_nr_lado");
+        const std::string lote = req.get_param_value("in_nr_lote_abate");
+        const Json registro = {
+            {"dt_abate", req.get_param_value("in_dt_abate") + "T00:00:00.000Z"},
+            {"cod_barra", "789" + lote + sequencial + lado},
+            {"nr_sequencial", std::atoll(sequencial.c_str())},
+            {"nr_lote_abate", lote},
+            {"tipo_selo", "SISBOV"},
+            {"pesoVivo", 480.5},
+            {"pesoCarcaca", 260.25},
+            {"pesoPagadoria", 255},
+            {"nr_lado", std::atoll(lado.c_str())},
+        };
+        responderJson(res, 200, {{"msg", registro.dump()}, {"success", true}});
         return;
     }
     responderJson(res, 200, {{"msg", "Recebido: " + req.method + " " + req.path},

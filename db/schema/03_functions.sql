@@ -285,6 +285,41 @@ BEGIN
 END;
 $$;
 
+-- A logged text for reading: every \uXXXX escape of the platform's JSON form
+-- (blanks and accented letters are sent escaped) becomes its character. A text
+-- that cannot be decoded (an escape of a surrogate or of NUL) is returned as is.
+CREATE FUNCTION pkg_integracao_log.texto_legivel(p_texto text)
+RETURNS text
+LANGUAGE plpgsql IMMUTABLE
+AS $$
+DECLARE
+    v_resto text := p_texto;
+    v_saida text := '';
+    v_pos   integer;
+    v_hex   text;
+BEGIN
+    IF p_texto IS NULL THEN
+        RETURN NULL;
+    END IF;
+    LOOP
+        v_pos := strpos(v_resto, '\u');
+        EXIT WHEN v_pos = 0;
+        v_hex := substr(v_resto, v_pos + 2, 4);
+        IF v_hex ~ '^[0-9A-Fa-f]{4}$' THEN
+            v_saida := v_saida || substr(v_resto, 1, v_pos - 1)
+                       || chr(('x' || lpad(v_hex, 8, '0'))::bit(32)::integer);
+            v_resto := substr(v_resto, v_pos + 6);
+        ELSE
+            v_saida := v_saida || substr(v_resto, 1, v_pos + 1);
+            v_resto := substr(v_resto, v_pos + 2);
+        END IF;
+    END LOOP;
+    RETURN v_saida || v_resto;
+EXCEPTION WHEN others THEN
+    RETURN p_texto;
+END;
+$$;
+
 ------------------------------------------------------------------------------
 -- ZANTO_PEC.PKG_NOTA_FISCAL_PRODUTOR
 ------------------------------------------------------------------------------

@@ -162,3 +162,19 @@ SELECT p.id_acabamento,
   LEFT JOIN zanto_pec.propriedade_rural pr ON pr.id_propriedade_rural = oc.id_propriedade_rural
   LEFT JOIN zanto_ven.entidade forn ON forn.id_entidade = oc.id_entidade_proprietario
   LEFT JOIN zanto_pec.dia dia ON dia.id_dia = r.id_dia;
+
+-- The platform integration log for reading: one row per exchange, newest first
+-- when ordered by id, with the resource's name, the situation, the message and
+-- the sent and returned texts with their escapes decoded.
+CREATE VIEW zanto_mat.v_integracao_log_ecotrace AS
+SELECT l.id_integracao_log,
+       l.data_hora,
+       r.nome_recurso,
+       l.identificador,
+       l.situacao,
+       l.mensagem_retorno,
+       pkg_integracao_log.texto_legivel(l.json_envio)   AS texto_enviado,
+       pkg_integracao_log.texto_legivel(l.json_retorno) AS texto_retornado,
+       l.usuario
+  FROM zanto_mat.integracao_log l
+  LEFT JOIN zanto_mat.integracao_recurso r ON r.id_integracao_recurso = l.id_integracao_recurso;

@@ -233,7 +233,11 @@ SELECT 'correlacao', concat_ws('|', data_abate::date = CURRENT_DATE, st_forn_cpf
 SELECT pkg_integracao_log.inserir_log_ecotrace(1, to_char(localtimestamp, 'DD/MM/YYYY  HH24:MI:SS'), 'Lote 1001-1 - Sequêncial 1',
                                                1, 'Falha na Execução', '{}', '', 'Socket Error - Servidor não Localizado') AS ok \gset
 INSERT INTO r SELECT 'log', (count(*) = 1 AND bool_and(data_hora > localtimestamp - interval '1 minute'))::text FROM zanto_mat.integracao_log;
-INSERT INTO r SELECT 'ecotrace', count(*)::text FROM zanto_mat.integracao_api WHERE nome = 'ECOTRACE';
+-- The platform is either not configured or configured with all nine resources.
+INSERT INTO r SELECT 'ecotrace', (count(*) = 0 OR min(recursos) = 9)::text
+  FROM (SELECT (SELECT count(*) FROM zanto_mat.integracao_recurso rr
+                 WHERE rr.id_integracao_api = a.id_integracao_api) AS recursos
+          FROM zanto_mat.integracao_api a WHERE a.nome = 'ECOTRACE') x;
 
 -- Expected values
 DO $$
@@ -264,7 +268,7 @@ BEGIN
         ('historico', '1'), ('historico_apos_delete', '0'),
         ('resolucao', '1'), ('layout_usado', 'true'),
         ('correlacao', 't|123.456.789-09|28.345.678-1|000101-1, 000102-1|1001-1|1|30|1'),
-        ('log', 'true'), ('ecotrace', '0')) v(k, expected)
+        ('log', 'true'), ('ecotrace', 'true')) v(k, expected)
     LOOP
         SELECT r.v INTO got FROM r WHERE r.k = e.k;
         IF got IS DISTINCT FROM e.expected THEN

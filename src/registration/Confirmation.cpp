@@ -312,10 +312,8 @@ void RegistrationRules::GravarAnomalia(const Value& idRegistroAbate, const Value
 // ---- Steps supplied by other modules --------------------------------------------------------
 
 void RegistrationRules::ConfirmarCorrelacionamentoEcotrace(const Value&, const Value&) {
-    // Stand-in until the platform module exists: a station configured for the platform must
-    // not register animals the platform never hears of.
-    throw std::runtime_error(
-        "O envio do correlacionamento à plataforma Ecotrace não está disponível nesta versão.");
+    // The submission reads the lot and the registration from RegistroAbate.
+    correlacionamentoEcotrace.ConfirmarCorrelacionamentoEcotrace();
 }
 
 void RegistrationRules::EmitirEtiquetaIdentificacao() {

@@ -5,6 +5,7 @@
 
 #include "checkpoint/CheckpointState.h"
 #include "platform/Query.h"
+#include "traceability/TCorrelacionamentoEcotrace.h"
 
 namespace zanto {
 
@@ -35,10 +36,11 @@ class RegistrationRules : public CheckpointState {
     void GravarAnomalia(const Value& idRegistroAbate, const Value& resultado,
                         const std::string& motivo, const std::string& pontoControle);
 
-    // Steps supplied by the platform and label modules. The bodies here stand in until those
-    // modules exist; each fails clearly whenever it would have had real work to do.
+    // The platform submission of the registration just inserted (inside its transaction).
     virtual void ConfirmarCorrelacionamentoEcotrace(const Value& idLoteAbate,
                                                     const Value& idRegistroAbate);
+    // Steps supplied by the label module. The bodies here stand in until that module exists;
+    // each fails clearly whenever it would have had real work to do.
     virtual void EmitirEtiquetaIdentificacao();
     virtual void EmitirEtiquetaCouro();
 
@@ -119,6 +121,8 @@ class RegistrationRules : public CheckpointState {
         pesquisaCarimbo, pesquisaMotivo;
 
   protected:
+    // The platform submission step, given this screen's state.
+    TCorrelacionamentoEcotrace correlacionamentoEcotrace{*this};
     // The manual reasons offered (SIGLA, DESCRICAO), in the order shown.
     std::optional<ResultSet> Q_MotivosManuais;
     // Selects the list row with that key (none when no row has it).

@@ -164,5 +164,23 @@ TEST_F(Checkpoint, MostrarDeNovoRecarregaTudoEVoltaAoEstadoInicial) {
     EXPECT_FALSE(view.linhaClassificacao);
 }
 
+// The platform counts as configured only with a row named exactly "ECOTRACE" when the screen
+// was shown; the answer is kept until the screen is shown again.
+TEST_F(Checkpoint, PlataformaConfiguradaLidaAoMostrar) {
+    banco.admin("INSERT INTO zanto_mat.integracao_api (id_integracao_api, nome) VALUES (1, 'Ecotrace')");
+    tela.FormShow();
+    EXPECT_TRUE(tela.consultaPlataformaAberta());
+    EXPECT_FALSE(tela.integracaoPlataformaConfigurada());
+
+    banco.admin("UPDATE zanto_mat.integracao_api SET nome = 'ECOTRACE'");
+    EXPECT_FALSE(tela.integracaoPlataformaConfigurada());
+    tela.FormClose();
+    EXPECT_FALSE(tela.consultaPlataformaAberta());
+    // Asked while closed, the query is opened again.
+    EXPECT_TRUE(tela.integracaoPlataformaConfigurada());
+    tela.FormShow();
+    EXPECT_TRUE(tela.integracaoPlataformaConfigurada());
+}
+
 }  // namespace
 }  // namespace zanto::teste

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "registration/RegistrationFixture.h"
+#include "traceability/PlataformaFixture.h"
 
 namespace zanto::teste {
 namespace {
@@ -364,6 +365,8 @@ TEST_F(RegistrationConfirmacao, ErroNoBancoDesfazTudoEConsomeOId) {
 
 // A configured platform that cannot take the submission rolls the registration back.
 TEST_F(RegistrationConfirmacao, FalhaDaPlataformaDesfazORegistro) {
+    PlataformaSimulada foraDoAr({"--fault", "refuse"});
+    configurarPlataforma(banco, foraDoAr.url());
     regras.plataforma = true;
     lerSemDia("0105359999999999");
     const long long antes = registrosHoje();
@@ -376,7 +379,7 @@ TEST_F(RegistrationConfirmacao, FalhaDaPlataformaDesfazORegistro) {
     EXPECT_EQ(view.linhaMensagem.texto, "Falha na Integração Ecotrace - Correlacionamento");
     EXPECT_EQ(view.linhaMensagem.cor, Cor::Vermelho);
     EXPECT_EQ(regras.operacaoTela.atalhoAcionado, 123);
-    EXPECT_NE(view.linhaTecnica.texto.find("Ecotrace"), std::string::npos);
+    EXPECT_NE(view.linhaTecnica.texto.find("Socket Error"), std::string::npos);
     EXPECT_TRUE(regras.atalhos.empty());
 }
 

@@ -1,0 +1,165 @@
+// The confirmation with the traceability platform configured: the correlation is reported
+// inside the registration's transaction, and a report that cannot be delivered undoes it all.
+#include "registration/RegistrationFixture.h"
+#include "traceability/PlataformaFixture.h"
+
+namespace zanto::teste {
+namespace {
+
+class ConfirmacaoComPlataforma : public RegistrationBase {
+  protected:
+    void SetUp() override {
+        RegistrationBase::SetUp();
+        regras.plataforma = true;
+        regras.etiquetasSimuladas = true;
+        regras.Parametros.metodoIdentificaAnimalAbate = Value("E");
+    }
+    // An animal of lot 1 with its gender, ready to confirm.
+    void animalDoLote1() {
+        lerDia(10007);
+        regras.RegistroAbate.especie.idEspecieGado = Value(1);
+    }
+    long long registros() { return contar("SELECT count(*) FROM zanto_pec.registro_abate"); }
+    long long historicos() { return contar("SELECT count(*) FROM zanto_pec.historico_anomalia"); }
+};
+
+TEST_F(ConfirmacaoComPlataforma, EntregueComprometeERegistraNoLog) {
+    PlataformaSimulada plataforma;
+    configurarPlataforma(banco, plataforma.url());
+    animalDoLote1();
+    const long long antes = registros();
+    regras.btnConfirmaClick();
+
+    EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
+    EXPECT_EQ(registros(), antes + 1);
+    EXPECT_EQ(regras.etiquetasIdentificacao, 1);
+    const auto envios = pedidosDeRecurso(plataforma);
+    ASSERT_EQ(envios.size(), 1u);
+    const auto payload = json::LeituraJson::ler(envios[0].membro("body"));
+    EXPECT_EQ(payload.membro("v_forn_cpf_cnpj"), "123.456.789-09");
+    EXPECT_EQ(payload.membro("v_forn_ie"), "28.345.678-1");
+    EXPECT_EQ(payload.membro("v_forn_nfes"), "000101-1, 000102-1");
+    EXPECT_EQ(payload.membro("v_nr_lote_abate"), "1001-1");
+    EXPECT_EQ(payload.membro("v_nr_sequencial"), "7");
+    EXPECT_EQ(payload.membro("v_nr_sequencial_final"), "30");  // lowest 1, 30 head
+    EXPECT_EQ(payload.membro("v_nr_escala_abate"), "1");
+    const auto linhas = linhasLog();
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].situacao, "Executada");
+    EXPECT_EQ(linhas[0].identificador, "Lote 1001-1 - Sequêncial 7");
+}
+
+// The resource not configured: logged once, and the registration stands.
+TEST_F(ConfirmacaoComPlataforma, SemRecursoORegistroFica) {
+    PlataformaSimulada plataforma;
+    configurarPlataforma(banco, plataforma.url(), {"EnviaCorrelacionamentoAbate"});
+    animalDoLote1();
+    const long long antes = registros();
+    regras.btnConfirmaClick();
+    EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
+    EXPECT_EQ(registros(), antes + 1);
+    EXPECT_TRUE(plataforma.registros().empty());
+    const auto linhas = linhasLog();
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].envio, "Problema com a geração do JSON em EnviaCorrelacionamentoAbateMETODO");
+}
+
+// A platform that cannot take the report: the registration, its history and the log rows of
+// the tries are all undone, the operator sees both lines, no label prints, and the next
+// attempt takes a new id.
+TEST_F(ConfirmacaoComPlataforma, FalhaDesfazTudo) {
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> opcoes;
+        std::string tecnica;  // expected start of the technical line
+    };
+    const std::vector<Caso> casos = {
+        {"fora do ar", {"--fault", "refuse"},
+         "Mensagem Técnica: Autenticação falhou: Socket Error - Servidor não Localizado"},
+        {"401", {"--fault", "unauthorized"}, "Mensagem Técnica: Acesso negado pela plataforma"},
+        {"500 com HTML", {"--fault", "server-error"},
+         "Mensagem Técnica: Autenticação falhou: <html><head><title>500 Internal Server Error"},
+        {"travada", {"--fault", "hang"}, "Mensagem Técnica: Autenticação falhou: "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        reiniciar();
+        regras.plataforma = true;
+        regras.etiquetasSimuladas = true;
+        regras.etiquetasIdentificacao = 0;
+        regras.Parametros.metodoIdentificaAnimalAbate = Value("E");
+        PlataformaSimulada plataforma(c.opcoes);
+        configurarPlataforma(banco, plataforma.url());
+        // The pseudo ear tag writes history rows too.
+        lerSemDia("0105359999999999");
+        regras.RegistroAbate.especie.idEspecieGado = Value(1);
+        const long long antes = registros(), historicoAntes = historicos();
+        regras.btnConfirmaClick();
+
+        EXPECT_EQ(registros(), antes);
+        EXPECT_EQ(historicos(), historicoAntes);
+        EXPECT_TRUE(linhasLog().empty());
+        EXPECT_FALSE(conexaoPrincipal().emTransacao());
+        EXPECT_EQ(view.linhaMensagem.texto, "Falha na Integração Ecotrace - Correlacionamento");
+        EXPECT_EQ(view.linhaMensagem.cor, Cor::Vermelho);
+        EXPECT_EQ(view.linhaTecnica.texto.rfind(c.tecnica, 0), 0u) << view.linhaTecnica.texto;
+        EXPECT_EQ(regras.operacaoTela.atalhoAcionado, 123);
+        EXPECT_EQ(regras.etiquetasIdentificacao, 0);
+        const double primeiro = regras.RegistroAbate.idRegistroAbate.toDouble();
+
+        // Back up, the next attempt registers with a new id.
+        PlataformaSimulada boa;
+        configurarPlataforma(banco, boa.url());
+        regras.btnConfirmaClick();
+        EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
+        EXPECT_EQ(regras.RegistroAbate.idRegistroAbate.toDouble(), primeiro + 1);
+        EXPECT_EQ(registros(), antes + 1);
+        EXPECT_EQ(regras.etiquetasIdentificacao, 1);
+        banco.admin("DELETE FROM zanto_mat.integracao_log");
+    }
+}
+
+// The payload of a lot of 20 head whose first registered sequence is 101, and of a lot whose
+// purchase order has no owner (the query has no row: the empty row is sent).
+TEST_F(ConfirmacaoComPlataforma, SequencialFinalELoteSemDados) {
+    PlataformaSimulada plataforma;
+    configurarPlataforma(banco, plataforma.url());
+    banco.admin(R"(
+        INSERT INTO zanto_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa,
+               numero_brinco, id_lote_abate, sequencia_abate, resultado_classificacao, id_especie)
+        VALUES (900001, CURRENT_DATE, 1, 'NR', 4, 101, 'NR', 2),
+               (900002, CURRENT_DATE, 1, 'NR', 4, 102, 'NR', 2))");
+    selecionarLote(4);
+    lerSemDia("0105359999999999");
+    regras.RegistroAbate.especie.idEspecieGado = Value(2);
+    regras.sequencia = 103;
+    regras.btnConfirmaClick();
+    ASSERT_EQ(view.linhaMensagem.texto, "CONFIRMADO!") << view.linhaTecnica.texto;
+
+    reiniciar();
+    regras.plataforma = true;
+    regras.etiquetasSimuladas = true;
+    selecionarLote(2);
+    lerSemDia("0105359999999998");
+    regras.RegistroAbate.especie.idEspecieGado = Value(2);
+    regras.btnConfirmaClick();
+    ASSERT_EQ(view.linhaMensagem.texto, "CONFIRMADO!") << view.linhaTecnica.texto;
+
+    const auto envios = pedidosDeRecurso(plataforma);
+    ASSERT_EQ(envios.size(), 2u);
+    const auto lote4 = json::LeituraJson::ler(envios[0].membro("body"));
+    EXPECT_EQ(lote4.membro("v_nr_sequencial"), "103");
+    EXPECT_EQ(lote4.membro("v_nr_sequencial_final"), "120");
+    EXPECT_EQ(lote4.membro("v_nr_lote_abate"), "1004-4");
+    EXPECT_EQ(envios[1].membro("body"),
+              R"({"v_dt_abate":null,"v_forn_cpf_cnpj":"","v_forn_ie":"","v_forn_nfes":"",)"
+              R"("v_nr_lote_abate":"","v_nr_sequencial":0,"v_nr_sequencial_final":0,)"
+              R"("v_nr_escala_abate":0})");
+    const auto linhas = linhasLog();
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0].identificador, "Lote 1004-4 - Sequêncial 103");
+    EXPECT_EQ(linhas[1].identificador, "Lote  - Sequêncial 0");
+}
+
+}  // namespace
+}  // namespace zanto::teste
