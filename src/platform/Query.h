@@ -76,6 +76,9 @@ public:
     // The names the statement uses, in order of first appearance, upper case.
     const std::vector<std::string>& nomesParametros() const { return nomes_; }
     const std::string& sqlConvertido() const { return convertido_; }
+    // Value bound to the parameter at a position of nomesParametros(); null when none was set.
+    const Value& valorParametro(std::size_t indice) const { return valores_.at(indice); }
+    bool parametroDefinido(std::size_t indice) const { return definidos_.at(indice); }
 
     ResultSet abrir();
     // Runs a statement that returns no rows; returns the number of rows it touched.
