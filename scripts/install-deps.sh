@@ -12,7 +12,7 @@ PACKAGES=(
   # run: database server and client, display, fonts, readers, printing
   postgresql postgresql-client
   xvfb xauth fonts-dejavu-core
-  socat cups-daemon cups-client
+  socat cups-daemon cups-client cups
   # tools the scripts use
   procps iproute2 binutils
 )
