@@ -96,13 +96,20 @@ public:
         if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) !=
             HTTP_STATUS_CONTINUE)
             throw ErroPortaImpressora(falha("write"));
+        escreveu_ = true;
     }
 
     void fechar() override {
         if (!aberto_) return;
         aberto_ = false;
-        if (cupsFinishDocument(CUPS_HTTP_DEFAULT, destino_.c_str()) > IPP_STATUS_OK_CONFLICTING)
-            throw ErroPortaImpressora(falha("finish job"));
+        const ipp_status_t estado = cupsFinishDocument(CUPS_HTTP_DEFAULT, destino_.c_str());
+        if (!escreveu_) {
+            // The spooler refuses an empty document; the empty job is withdrawn, so that it
+            // neither prints nor waits in the queue.
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, destino_.c_str(), trabalho_, 0);
+            return;
+        }
+        if (estado > IPP_STATUS_OK_CONFLICTING) throw ErroPortaImpressora(falha("finish job"));
     }
 
 private:
@@ -113,6 +120,7 @@ private:
     std::string destino_;
     int trabalho_ = 0;
     bool aberto_ = false;
+    bool escreveu_ = false;
 };
 
 }  // namespace

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace zanto::teste {
+
+// A print spooler of the test's own: cupsd with its configuration and socket in a temporary
+// folder, one raw queue "etiquetas" whose device is a port-9100 style listener on 127.0.0.1
+// (socat appending every job to a capture file). Nothing of the machine's own spooler is used.
+// Both processes are stopped by their ids when the object is destroyed.
+class PrivateSpooler {
+public:
+    PrivateSpooler() {
+        char modelo[] = "/tmp/zanto-cups.XXXXXX";
+        if (!mkdtemp(modelo)) throw std::runtime_error("mkdtemp failed");
+        pasta_ = modelo;
+        for (const char* sub : {"spool", "cache", "state", "log"})
+            std::filesystem::create_directories(pasta_ + "/" + sub);
+        std::ofstream(pasta_ + "/cupsd.conf")
+            << "Listen " << soquete() << "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
+            << "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+            << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+        std::ofstream(pasta_ + "/cups-files.conf")
+            << "ServerRoot " << pasta_ << "\nRequestRoot " << pasta_ << "/spool\nCacheDir "
+            << pasta_ << "/cache\nStateDir " << pasta_ << "/state\nTempDir " << pasta_
+            << "/spool\nErrorLog " << pasta_ << "/log/error_log\nAccessLog " << pasta_
+            << "/log/access_log\nPageLog " << pasta_ << "/log/page_log\n"
+            << "User lp\nGroup lp\nSystemGroup root\nFileDevice No\n";
+        std::filesystem::permissions(pasta_, std::filesystem::perms(0755));
+
+        const int porta = portaLivre();
+        socat_ = iniciar({"socat", "-u",
+                          "TCP-LISTEN:" + std::to_string(porta) + ",bind=127.0.0.1,reuseaddr,fork",
+                          "OPEN:" + captura() + ",creat,append"});
+        cupsd_ = iniciar({"/usr/sbin/cupsd", "-f", "-c", pasta_ + "/cupsd.conf", "-s",
+                          pasta_ + "/cups-files.conf"});
+
+        // This process and the commands below talk to the private daemon only.
+        setenv("CUPS_SERVER", soquete().c_str(), 1);
+        unsetenv("LPDEST");
+        unsetenv("PRINTER");
+        cupsSetServer(nullptr);
+        for (int i = 0; i < 100 && !std::filesystem::exists(soquete()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        executar("lpstat -r >/dev/null 2>&1 || (sleep 1; lpstat -r >/dev/null)");
+        executar("lpadmin -p etiquetas -E -v socket://127.0.0.1:" + std::to_string(porta) +
+                 " -m raw 2>/dev/null");
+    }
+
+    ~PrivateSpooler() {
+        for (pid_t pid : {cupsd_, socat_}) {
+            if (pid <= 0) continue;
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        unsetenv("CUPS_SERVER");
+        cupsSetServer(nullptr);
+        std::error_code erro;
+        std::filesystem::remove_all(pasta_, erro);
+    }
+
+    void tornarPadrao() { executar("lpadmin -d etiquetas"); }
+
+    // The bytes the printer has received, once they amount to at least `bytes` (or after 15 s).
+    std::string recebido(std::size_t bytes) const {
+        std::string conteudo;
+        for (int i = 0; i < 300; ++i) {
+            std::ifstream entrada(captura(), std::ios::binary);
+            conteudo.assign(std::istreambuf_iterator<char>(entrada), {});
+            if (conteudo.size() >= bytes) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return conteudo;
+    }
+
+    // Waits until the queue has no pending job.
+    void esperarFila() const {
+        for (int i = 0; i < 300; ++i) {
+            cups_job_t* trabalhos = nullptr;
+            const int n = cupsGetJobs(&trabalhos, "etiquetas", 0, CUPS_WHICHJOBS_ACTIVE);
+            cupsFreeJobs(n, trabalhos);
+            if (n <= 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    std::string soquete() const { return pasta_ + "/cups.sock"; }
+
+private:
+    std::string captura() const { return pasta_ + "/out.prn"; }
+
+    static int portaLivre() {
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t tamanho = sizeof endereco;
+        bind(s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
+        getsockname(s, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+        close(s);
+        return ntohs(endereco.sin_port);
+    }
+
+    static pid_t iniciar(const std::vector<std::string>& argumentos) {
+        std::vector<char*> argv;
+        for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            throw std::runtime_error("cannot start " + argumentos[0]);
+        return pid;
+    }
+
+    static void executar(const std::string& comando) {
+        if (std::system(comando.c_str()) != 0)
+            throw std::runtime_error("failed: " + comando);
+    }
+
+    std::string pasta_;
+    pid_t cupsd_ = 0, socat_ = 0;
+};
+
+}  // namespace zanto::teste
