@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QCheckBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -23,9 +25,14 @@
 #include "checkpoint/TF_PontoControlePesquisaLote.h"
 #include "devices/LeitoresSerie.h"
 #include "devices/TComLed.h"
+#include "dialogs/AbortoSilencioso.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "dialogs/TF_Aviso.h"
+#include "dialogs/TNumEdit.h"
 #include "dialogs/Teclado.h"
+#include "labels/TF_ImpressaoGRF7.h"
+#include "labels/TF_Impressora.h"
+#include "labels/TF_PontoControleRastreabilidade1SelecionarEtiqueta.h"
 
 namespace zanto {
 
@@ -236,14 +243,18 @@ void TF_PontoControleRastreabilidade1::montarBarra() {
             &QToolButton::clicked, this, [this] { leitores_->configurarLeitorRFID(); });
     connect(botao(Botao::LeitorCodBar, "Leitor CodBar", "Leitor de Código de Barras"),
             &QToolButton::clicked, this, [this] { leitores_->configurarLeitor(); });
-    // Reprints, printer choice and graphics upload belong to the label printing, which this
-    // screen does not offer yet: the buttons stand in their places, disabled.
-    for (auto [b, texto, dica] :
-         {std::tuple{Botao::SegundaVia, "Segunda Via", "Emitir segunda Via"},
-          std::tuple{Botao::UltimaEtiqueta, "Ultima Etiqueta", "Emitir Última Etiqueta"},
-          std::tuple{Botao::Impressora, "Impressora", "Configurar Impressora"},
-          std::tuple{Botao::CarregarGRF, "Carregar GRF", "Carregar Arquivos GRF"}})
-        botao(b, texto, dica)->setEnabled(false);
+    ImpressaoEtiquetas& etiquetas = controlador_->etiquetas;
+    connect(botao(Botao::SegundaVia, "Segunda Via", "Emitir segunda Via"), &QToolButton::clicked,
+            this, [this, &etiquetas] { executar([&] { etiquetas.btnSegundaViaClick(); }); });
+    connect(botao(Botao::UltimaEtiqueta, "Ultima Etiqueta", "Emitir Última Etiqueta"),
+            &QToolButton::clicked, this,
+            [this, &etiquetas] { executar([&] { etiquetas.btnUltimaEtiquetaClick(); }); });
+    connect(botao(Botao::Impressora, "Impressora", "Configurar Impressora"), &QToolButton::clicked,
+            this, [this, &etiquetas] { executar([&] { etiquetas.btnImpressoraClick(); }); });
+    connect(botao(Botao::CarregarGRF, "Carregar GRF", "Carregar Arquivos GRF"),
+            &QToolButton::clicked, this, [this, &etiquetas] {
+                executar([&] { etiquetas.btnCarregarGRFClick(controlador_->Layout_EXP_GRF); });
+            });
     barra.adicionarSeparador(0);
     lampadaCodigoBarras_ = new TComLed;
     lampadaCodigoBarras_->setToolTip("Leitor Ativado");
@@ -468,7 +479,25 @@ void TF_PontoControleRastreabilidade1::montarTela() {
         seq->setAlignment(Qt::AlignCenter);
         seq->setMinimumWidth(110);
         campos_[Campo::SeqAbate] = seq;
-        l->addWidget(novoPainel("Seq. Abate", seq));
+        // The reprint-sequence entry lies over the slaughter sequence while it is shown.
+        auto* seqCaixa = new QWidget;
+        auto* seqGrade = new QGridLayout(seqCaixa);
+        seqGrade->setContentsMargins(0, 0, 0, 0);
+        seqGrade->addWidget(seq, 0, 0);
+        PanelSequenciaAbate_ = new QFrame;
+        PanelSequenciaAbate_->setObjectName("PanelSequenciaAbate");
+        PanelSequenciaAbate_->setAutoFillBackground(true);
+        auto* seqPainel = new QVBoxLayout(PanelSequenciaAbate_);
+        seqPainel->setContentsMargins(0, 0, 0, 0);
+        edtSequenciaAbate_ = new TNumEdit;
+        edtSequenciaAbate_->setObjectName("edtSequenciaAbate");
+        edtSequenciaAbate_->SetDecimals(0);
+        edtSequenciaAbate_->SetShowSeparator(false);
+        edtSequenciaAbate_->setFont(fonte(20, true));
+        seqPainel->addWidget(edtSequenciaAbate_);
+        seqGrade->addWidget(PanelSequenciaAbate_, 0, 0);
+        PanelSequenciaAbate_->hide();
+        l->addWidget(novoPainel("Seq. Abate", seqCaixa));
     }
     auto linhaLista = [&](QHBoxLayout* l, Area area, Lista lista, const char* atalho,
                           const char* titulo) {
@@ -863,7 +892,58 @@ void TF_PontoControleRastreabilidade1::processarPinturas() {
 
 // ---------------------------------------------------------------------------------------------
 
+void TF_PontoControleRastreabilidade1::mostrarSequenciaReimpressao(bool visivel) {
+    PanelSequenciaAbate_->setVisible(visivel);
+}
+
+void TF_PontoControleRastreabilidade1::focarSequenciaReimpressao() {
+    QPalette p = edtSequenciaAbate_->palette();
+    p.setColor(QPalette::Text, Qt::blue);
+    edtSequenciaAbate_->setPalette(p);
+    edtSequenciaAbate_->setFocus();
+}
+
+void TF_PontoControleRastreabilidade1::limparSequenciaReimpressao() { edtSequenciaAbate_->clear(); }
+
+std::string TF_PontoControleRastreabilidade1::textoSequenciaReimpressao() const {
+    return edtSequenciaAbate_->text().toStdString();
+}
+
+double TF_PontoControleRastreabilidade1::valorSequenciaReimpressao() const {
+    return edtSequenciaAbate_->Value();
+}
+
+void TF_PontoControleRastreabilidade1::mensagemSimples(const std::string& texto) {
+    QMessageBox::information(this, windowTitle(), q(texto));
+}
+
+CheckpointView::SelecaoEtiquetas TF_PontoControleRastreabilidade1::selecionarEtiquetasReimpressao() {
+    TF_PontoControleRastreabilidade1SelecionarEtiqueta dialogo(this);
+    dialogo.exec();
+    activateWindow();
+    return {dialogo.chkEtiquetaIdentificacao->isChecked(), dialogo.chkEtiquetaCouro->isChecked()};
+}
+
+void TF_PontoControleRastreabilidade1::escolherPortaImpressora(std::string& porta) {
+    TF_Impressora::escolher(this, porta);
+    activateWindow();
+}
+
+void TF_PontoControleRastreabilidade1::escolherPortasImpressora(std::string& portaIdentificacao,
+                                                                std::string& portaCouro) {
+    TF_ImpressoraCouro::escolher(this, portaIdentificacao, portaCouro);
+    activateWindow();
+}
+
+void TF_PontoControleRastreabilidade1::carregarArquivosGRF() {
+    TF_ImpressaoGRF7 dialogo(this);
+    dialogo.exec();
+    activateWindow();
+}
+
 void TF_PontoControleRastreabilidade1::mostrarErro(const std::exception& erro) {
+    // A routine that ends with the silent abort has told the operator already.
+    if (dynamic_cast<const AbortoSilencioso*>(&erro) != nullptr) return;
     QMessageBox::critical(this, windowTitle(), QString::fromUtf8(erro.what()));
 }
 

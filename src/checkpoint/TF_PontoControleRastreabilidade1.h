@@ -21,6 +21,7 @@ class QToolButton;
 namespace zanto {
 
 class TComLed;
+class TNumEdit;
 class TLeitoresSerie;
 class TF_PontoControleRastreabilidade1;
 
@@ -130,6 +131,17 @@ public:
     void iniciarTimerMensagem(int intervaloMs) override;
     void pararTimerMensagem() override;
     void processarPinturas() override;
+    void mostrarSequenciaReimpressao(bool visivel) override;
+    void focarSequenciaReimpressao() override;
+    void limparSequenciaReimpressao() override;
+    std::string textoSequenciaReimpressao() const override;
+    double valorSequenciaReimpressao() const override;
+    void mensagemSimples(const std::string& texto) override;
+    SelecaoEtiquetas selecionarEtiquetasReimpressao() override;
+    void escolherPortaImpressora(std::string& porta) override;
+    void escolherPortasImpressora(std::string& portaIdentificacao,
+                                  std::string& portaCouro) override;
+    void carregarArquivosGRF() override;
 
     // Runs a step of the controller; an error is shown in the standard error box and the
     // screen stays open.
@@ -178,6 +190,8 @@ private:
     QFrame* pnlSequenciaGerada_ = nullptr;
     QTableWidget* grdSequencias_ = nullptr;
     QTimer* timerMensagem_ = nullptr;
+    QFrame* PanelSequenciaAbate_ = nullptr;
+    TNumEdit* edtSequenciaAbate_ = nullptr;
     std::string textoMotivosFixo_;
     bool fechando_ = false;
     friend class CampoTela;

@@ -35,12 +35,13 @@ class RegistrationRules : public CheckpointState {
     void GravarAnomalia(const Value& idRegistroAbate, const Value& resultado,
                         const std::string& motivo, const std::string& pontoControle);
 
-    // Steps supplied by the platform and label modules. The bodies here stand in until those
-    // modules exist; each fails clearly whenever it would have had real work to do.
+    // Steps supplied by the platform module. The body here stands in until that module exists;
+    // it fails clearly whenever it would have had real work to do.
     virtual void ConfirmarCorrelacionamentoEcotrace(const Value& idLoteAbate,
                                                     const Value& idRegistroAbate);
-    virtual void EmitirEtiquetaIdentificacao();
-    virtual void EmitirEtiquetaCouro();
+    // The labels printed after the commit (the label module, through the screen).
+    virtual void EmitirEtiquetaIdentificacao() = 0;
+    virtual void EmitirEtiquetaCouro() = 0;
 
     // ---- Classification lists -----------------------------------------------------------
     // The lists' rows live in the view (key and shown text); the typification and quality
