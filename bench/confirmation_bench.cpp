@@ -1,4 +1,6 @@
-// One confirmation (no platform, no label) against a plant-scale database.
+// One confirmation (no platform) against a plant-scale database: without labels, and with the
+// identification label (ZPL layout 2) and the hide label (field-list layout 3) written to device
+// files, their data queries prepared as the print flows prepare them.
 //   ZANTO_BENCH_CONNECTION  the host's connection text ("SERVER NAME=host:port/db\r\nUSER NAME=...
 //                           \r\nPASSWORD=...\r\nDEFAULT COMPANY=1"); the role password comes from
 //                           the installation settings as for the library.
@@ -12,8 +14,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
 #include "data/GlobalLibrary.h"
+#include "data/Helpers.h"
 #include "host/Library.h"
+#include "labels/EtiquetaZPL.h"
+#include "labels/LayoutCampos.h"
 #include "platform/Query.h"
 #include "registration/RegistrationRules.h"
 #include "support/MemoryView.h"
@@ -48,11 +58,54 @@ class RegrasBench : public RegistrationRules {
     bool integracaoPlataformaConfigurada() override { return false; }
 };
 
+// Both labels after the commit, each from its layout's SQL read with BuscarValor and bound with
+// the parameters the text holds; the statements of each label are counted.
+class RegrasBenchEtiquetas : public RegrasBench {
+  public:
+    using RegrasBench::RegrasBench;
+    std::string portaIdentificacao, portaCouro;
+    long long statementsIdentificacao = 0, statementsCouro = 0;
+
+    void EmitirEtiquetaIdentificacao() override {
+        const long long antes = conexaoPrincipal().statementsSent();
+        Query dados(conexaoPrincipal(), sqlDoLayout(2));
+        for (const auto& p : parametros())
+            if (temParametro(dados, p.nome)) dados.bind(p.nome, p.valor);
+        ImprimirEtiquetaZPLConsulta(dados, portaIdentificacao, 2);
+        statementsIdentificacao += conexaoPrincipal().statementsSent() - antes;
+    }
+    void EmitirEtiquetaCouro() override {
+        const long long antes = conexaoPrincipal().statementsSent();
+        const std::string sql = sqlDoLayout(3);
+        TParametrosEtiquetaList lista;
+        for (const auto& p : parametros()) lista.Add(p.nome, p.valor, p.valor.tipo());
+        ImprimirLayoutCampos(3, sql, lista, portaCouro);
+        statementsCouro += conexaoPrincipal().statementsSent() - antes;
+    }
+
+  private:
+    static std::string sqlDoLayout(int id) {
+        return BuscarValor("ZANTO_VEN.LAYOUT_EXP", "SQL", "ID_LAYOUT_EXP", Value(id), "ATIVO = 1")
+            .toString();
+    }
+    static bool temParametro(const Query& q, const std::string& nome) {
+        const auto& nomes = q.nomesParametros();
+        return std::find(nomes.begin(), nomes.end(), nome) != nomes.end();
+    }
+    std::vector<TParametrosEtiqueta> parametros() const {
+        return {{"ID_REGISTRO_ABATE", Value(RegistroAbate.idRegistroAbate.toDouble()),
+                 ValueType::Float64},
+                {"CRACHA", Value(RegistroAbate.numeroCracha.toString()), ValueType::Text},
+                {"DATA_ABATE", Value(dataAbate), ValueType::Timestamp},
+                {"EMPRESA", Value(Parametros.defaultCompany.toDouble()), ValueType::Float64}};
+    }
+};
+
 struct Animal {
     Value idDia, numero, sexo, meses, idRaca, idIdade, codigoIdade;
 };
 
-void BM_Confirmacao(benchmark::State& state) {
+void confirmar(benchmark::State& state, bool comEtiquetas) {
     const char* conexao = std::getenv("ZANTO_BENCH_CONNECTION");
     if (!conexao) {
         state.SkipWithError("ZANTO_BENCH_CONNECTION is not set");
@@ -97,11 +150,28 @@ void BM_Confirmacao(benchmark::State& state) {
                            r.campo("CODIGO_IDADE")});
 
     teste::MemoryView view;
-    RegrasBench regras(view);
+    RegrasBenchEtiquetas regras(view);
+    // The device files: in ZANTO_BENCH_LABEL_DIR when given (kept, e.g. to look at the last
+    // labels), else in a temporary folder removed afterwards.
+    const char* pastaDada = std::getenv("ZANTO_BENCH_LABEL_DIR");
+    char temporaria[] = "/tmp/zanto-bench-labels.XXXXXX";
+    std::string pasta = pastaDada ? pastaDada : "";
+    if (!pastaDada && comEtiquetas) {
+        if (mkdtemp(temporaria) == nullptr) {
+            state.SkipWithError("cannot create a folder for the labels");
+            Library::instancia().LibExit();
+            return;
+        }
+        pasta = temporaria;
+    }
+    regras.portaIdentificacao = pasta + "/identificacao.prn";
+    regras.portaCouro = pasta + "/couro.prn";
     auto& p = regras.Parametros;
     p.defaultCompany = Value(1);
     p.pontoLeituraCracha = Value(1);
-    p.metodoIdentificaAnimalAbate = Value("C");
+    // "E": the identification label is printed after the commit.
+    p.metodoIdentificaAnimalAbate = Value(comEtiquetas ? "E" : "C");
+    p.imprimir_etiqueta_couro_p1 = Value(comEtiquetas ? 1 : 0);
     p.modoDesclassificacaoRastreab = Value(2);
     p.obriga_raca_primeiro_ponto = Value(1);
     p.informa_genero_primeiro_ponto = Value(1);
@@ -122,6 +192,7 @@ void BM_Confirmacao(benchmark::State& state) {
     regras.CarregarSiglasRastreabilidade(reg.idLoteAbate);
     regras.CarregarQuantidadesGta();
     regras.ValidarMotivosDestino();
+    reg.ImprimirEtiquetaCouro = comEtiquetas ? 1 : 0;
     const Value recebimento = lote.campo("RECEBIMENTO");
 
     std::vector<double> tempos;
@@ -169,11 +240,31 @@ void BM_Confirmacao(benchmark::State& state) {
         };
         state.counters["p50_ms"] = percentil(0.50);
         state.counters["p95_ms"] = percentil(0.95);
-        state.counters["statements"] = double(statements) / double(tempos.size());
+        const double n = double(tempos.size());
+        state.counters["statements"] = double(statements) / n;
+        if (comEtiquetas) {
+            state.counters["stmts_ident_zpl"] = double(regras.statementsIdentificacao) / n;
+            state.counters["stmts_hide_fields"] = double(regras.statementsCouro) / n;
+        }
     }
     Library::instancia().LibExit();
+    if (comEtiquetas && !pastaDada) {
+        std::error_code erro;
+        std::filesystem::remove_all(pasta, erro);
+    }
+}
+
+void BM_Confirmacao(benchmark::State& state) {
+    confirmar(state, false);
+}
+void BM_ConfirmacaoComEtiquetas(benchmark::State& state) {
+    confirmar(state, true);
 }
 BENCHMARK(BM_Confirmacao)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfirmacaoComEtiquetas)
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zanto

@@ -23,54 +23,36 @@ extern char** environ;
 
 namespace zanto::teste {
 
-// A print spooler of the test's own: cupsd with its configuration and socket in a temporary
-// folder, one raw queue "etiquetas" whose device is a port-9100 style listener on 127.0.0.1
-// (socat appending every job to a capture file). Nothing of the machine's own spooler is used.
-// Both processes are stopped by their ids when the object is destroyed.
+// A print spooler of the test's own (scripts/private-spooler.sh in a temporary folder), its queue
+// "etiquetas" printing to a port-9100 style listener on 127.0.0.1 (socat appending every job to
+// a capture file). Both processes are stopped by their ids when the object is destroyed.
 class PrivateSpooler {
 public:
     PrivateSpooler() {
         char modelo[] = "/tmp/zanto-cups.XXXXXX";
         if (!mkdtemp(modelo)) throw std::runtime_error("mkdtemp failed");
         pasta_ = modelo;
-        for (const char* sub : {"spool", "cache", "state", "log"})
-            std::filesystem::create_directories(pasta_ + "/" + sub);
-        std::ofstream(pasta_ + "/cupsd.conf")
-            << "Listen " << soquete() << "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
-            << "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-            << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
-        std::ofstream(pasta_ + "/cups-files.conf")
-            << "ServerRoot " << pasta_ << "\nRequestRoot " << pasta_ << "/spool\nCacheDir "
-            << pasta_ << "/cache\nStateDir " << pasta_ << "/state\nTempDir " << pasta_
-            << "/spool\nErrorLog " << pasta_ << "/log/error_log\nAccessLog " << pasta_
-            << "/log/access_log\nPageLog " << pasta_ << "/log/page_log\n"
-            << "User lp\nGroup lp\nSystemGroup root\nFileDevice No\n";
-        std::filesystem::permissions(pasta_, std::filesystem::perms(0755));
-
         const int porta = portaLivre();
         socat_ = iniciar({"socat", "-u",
                           "TCP-LISTEN:" + std::to_string(porta) + ",bind=127.0.0.1,reuseaddr,fork",
                           "OPEN:" + captura() + ",creat,append"});
-        cupsd_ = iniciar({"/usr/sbin/cupsd", "-f", "-c", pasta_ + "/cupsd.conf", "-s",
-                          pasta_ + "/cups-files.conf"});
+        script("start", "socket://127.0.0.1:" + std::to_string(porta));
 
-        // This process and the commands below talk to the private daemon only.
+        // This process talks to the private daemon only.
         setenv("CUPS_SERVER", soquete().c_str(), 1);
         unsetenv("LPDEST");
         unsetenv("PRINTER");
         cupsSetServer(nullptr);
-        for (int i = 0; i < 100 && !std::filesystem::exists(soquete()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        executar("lpstat -r >/dev/null 2>&1 || (sleep 1; lpstat -r >/dev/null)");
-        executar("lpadmin -p etiquetas -E -v socket://127.0.0.1:" + std::to_string(porta) +
-                 " -m raw 2>/dev/null");
     }
 
     ~PrivateSpooler() {
-        for (pid_t pid : {cupsd_, socat_}) {
-            if (pid <= 0) continue;
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
+        try {
+            script("stop");
+        } catch (const std::exception&) {
+        }
+        if (socat_ > 0) {
+            kill(socat_, SIGTERM);
+            waitpid(socat_, nullptr, 0);
         }
         unsetenv("CUPS_SERVER");
         cupsSetServer(nullptr);
@@ -78,7 +60,7 @@ public:
         std::filesystem::remove_all(pasta_, erro);
     }
 
-    void tornarPadrao() { executar("lpadmin -d etiquetas"); }
+    void tornarPadrao() { script("default"); }
 
     // The bytes the printer has received, once they amount to at least `bytes` (or after 15 s).
     std::string recebido(std::size_t bytes) const {
@@ -130,13 +112,15 @@ private:
         return pid;
     }
 
-    static void executar(const std::string& comando) {
-        if (std::system(comando.c_str()) != 0)
-            throw std::runtime_error("failed: " + comando);
+    void script(const std::string& comando, const std::string& argumento = {}) const {
+        const std::string linha = std::string(ZANTO_SOURCE_DIR) + "/scripts/private-spooler.sh " +
+                                  comando + " '" + pasta_ + "'" +
+                                  (argumento.empty() ? "" : " '" + argumento + "'");
+        if (std::system(linha.c_str()) != 0) throw std::runtime_error("failed: " + linha);
     }
 
     std::string pasta_;
-    pid_t cupsd_ = 0, socat_ = 0;
+    pid_t socat_ = 0;
 };
 
 }  // namespace zanto::teste
