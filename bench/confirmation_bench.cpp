@@ -1,6 +1,6 @@
 // One confirmation (no platform) against a plant-scale database: without labels, and with the
-// identification label (ZPL layout 2) and the hide label (field-list layout 3) written to device
-// files, their data queries prepared as the print flows prepare them.
+// identification label (ZPL layout 2) and the hide label (field-list layout 3) printed by the
+// screen's label printing to device files.
 //   ZANTO_BENCH_CONNECTION  the host's connection text ("SERVER NAME=host:port/db\r\nUSER NAME=...
 //                           \r\nPASSWORD=...\r\nDEFAULT COMPANY=1"); the role password comes from
 //                           the installation settings as for the library.
@@ -22,8 +22,7 @@
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "host/Library.h"
-#include "labels/EtiquetaZPL.h"
-#include "labels/LayoutCampos.h"
+#include "labels/ImpressaoEtiquetas.h"
 #include "platform/Query.h"
 #include "registration/RegistrationRules.h"
 #include "support/MemoryView.h"
@@ -58,46 +57,23 @@ class RegrasBench : public RegistrationRules {
     bool integracaoPlataformaConfigurada() override { return false; }
 };
 
-// Both labels after the commit, each from its layout's SQL read with BuscarValor and bound with
-// the parameters the text holds; the statements of each label are counted.
+// Both labels after the commit, through the screen's label printing; the statements of each
+// label are counted.
 class RegrasBenchEtiquetas : public RegrasBench {
   public:
-    using RegrasBench::RegrasBench;
-    std::string portaIdentificacao, portaCouro;
+    RegrasBenchEtiquetas(CheckpointView& v) : RegrasBench(v), etiquetas(*this, v) {}
+    ImpressaoEtiquetas etiquetas;
     long long statementsIdentificacao = 0, statementsCouro = 0;
 
     void EmitirEtiquetaIdentificacao() override {
         const long long antes = conexaoPrincipal().statementsSent();
-        Query dados(conexaoPrincipal(), sqlDoLayout(2));
-        for (const auto& p : parametros())
-            if (temParametro(dados, p.nome)) dados.bind(p.nome, p.valor);
-        ImprimirEtiquetaZPLConsulta(dados, portaIdentificacao, 2);
+        etiquetas.EmitirEtiquetaIdentificacao();
         statementsIdentificacao += conexaoPrincipal().statementsSent() - antes;
     }
     void EmitirEtiquetaCouro() override {
         const long long antes = conexaoPrincipal().statementsSent();
-        const std::string sql = sqlDoLayout(3);
-        TParametrosEtiquetaList lista;
-        for (const auto& p : parametros()) lista.Add(p.nome, p.valor, p.valor.tipo());
-        ImprimirLayoutCampos(3, sql, lista, portaCouro);
+        etiquetas.EmitirEtiquetaCouro();
         statementsCouro += conexaoPrincipal().statementsSent() - antes;
-    }
-
-  private:
-    static std::string sqlDoLayout(int id) {
-        return BuscarValor("ZANTO_VEN.LAYOUT_EXP", "SQL", "ID_LAYOUT_EXP", Value(id), "ATIVO = 1")
-            .toString();
-    }
-    static bool temParametro(const Query& q, const std::string& nome) {
-        const auto& nomes = q.nomesParametros();
-        return std::find(nomes.begin(), nomes.end(), nome) != nomes.end();
-    }
-    std::vector<TParametrosEtiqueta> parametros() const {
-        return {{"ID_REGISTRO_ABATE", Value(RegistroAbate.idRegistroAbate.toDouble()),
-                 ValueType::Float64},
-                {"CRACHA", Value(RegistroAbate.numeroCracha.toString()), ValueType::Text},
-                {"DATA_ABATE", Value(dataAbate), ValueType::Timestamp},
-                {"EMPRESA", Value(Parametros.defaultCompany.toDouble()), ValueType::Float64}};
     }
 };
 
@@ -164,9 +140,16 @@ void confirmar(benchmark::State& state, bool comEtiquetas) {
         }
         pasta = temporaria;
     }
-    regras.portaIdentificacao = pasta + "/identificacao.prn";
-    regras.portaCouro = pasta + "/couro.prn";
     auto& p = regras.Parametros;
+    // Identification label from the ZPL layout 2, hide label from the field-list layout 3.
+    p.idLayoutEtqIdentificaAbate = Value(2);
+    p.layout_etiqueta_ativo = Value(1);
+    p.novo_layout = Value(1);
+    p.portaImpressora = pasta + "/identificacao.prn";
+    p.layout_etiqueta_couro = Value(3);
+    p.layout_etiqueta_couro_ativo = Value(1);
+    p.novo_layout_etiqueta_couro = Value(0);
+    p.portaImpressoraCouro = pasta + "/couro.prn";
     p.defaultCompany = Value(1);
     p.pontoLeituraCracha = Value(1);
     // "E": the identification label is printed after the commit.
