@@ -20,14 +20,11 @@
 #include <vector>
 
 #include "common/PseudoTerminal.h"
+#include "common/Sinais.h"
 
 namespace {
 
-volatile sig_atomic_t g_parar = 0;
-
-void aoSinal(int) {
-    g_parar = 1;
-}
+using zanto::ferramentas::g_parar;
 
 const char* kUso =
     "usage: zanto-label-printer [--listen PORT] [--link PATH] [--capture FILE] [--quiet]\n"
@@ -135,12 +132,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zanto-label-printer: %s\n\n%s", e.what(), kUso);
         return 2;
     }
-    struct sigaction acao {};
-    acao.sa_handler = aoSinal;
-    sigaction(SIGINT, &acao, nullptr);
-    sigaction(SIGTERM, &acao, nullptr);
-    sigaction(SIGHUP, &acao, nullptr);
-    signal(SIGPIPE, SIG_IGN);
+    zanto::ferramentas::instalarSinaisDeParada();
 
     int servidor = -1;
     if (o.porta >= 0) {

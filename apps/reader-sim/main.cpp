@@ -18,17 +18,14 @@
 
 #include "Enquadramento.h"
 #include "common/PseudoTerminal.h"
+#include "common/Sinais.h"
 
 using zanto::simulador::enquadrar;
 using zanto::simulador::lerEscapes;
 
 namespace {
 
-volatile sig_atomic_t g_parar = 0;
-
-void aoSinal(int) {
-    g_parar = 1;
-}
+using zanto::ferramentas::g_parar;
 
 const char* kUso =
     "usage: zanto-reader-sim [--link PATH | --device PATH] [--start TEXT] [--stop TEXT]\n"
@@ -142,12 +139,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    struct sigaction acao {};
-    acao.sa_handler = aoSinal;
-    sigaction(SIGINT, &acao, nullptr);
-    sigaction(SIGTERM, &acao, nullptr);
-    sigaction(SIGHUP, &acao, nullptr);
-    signal(SIGPIPE, SIG_IGN);
+    zanto::ferramentas::instalarSinaisDeParada();
 
     int saida = -1;    // where packets are written
     int escravo = -1;  // the station's side of the pseudo-terminal, held open
