@@ -6,11 +6,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,13 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "common/PseudoTerminal.h"
+#include "common/Sinais.h"
+
 namespace {
 
-volatile sig_atomic_t g_parar = 0;
-
-void aoSinal(int) {
-    g_parar = 1;
-}
+using zanto::ferramentas::g_parar;
 
 const char* kUso =
     "usage: zanto-label-printer [--listen PORT] [--link PATH] [--capture FILE] [--quiet]\n"
@@ -136,12 +132,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zanto-label-printer: %s\n\n%s", e.what(), kUso);
         return 2;
     }
-    struct sigaction acao {};
-    acao.sa_handler = aoSinal;
-    sigaction(SIGINT, &acao, nullptr);
-    sigaction(SIGTERM, &acao, nullptr);
-    sigaction(SIGHUP, &acao, nullptr);
-    signal(SIGPIPE, SIG_IGN);
+    zanto::ferramentas::instalarSinaisDeParada();
 
     int servidor = -1;
     if (o.porta >= 0) {
@@ -159,28 +150,9 @@ int main(int argc, char** argv) {
     // too, so that the station closing it after each label never hangs the line up.
     int mestre = -1, escravo = -1;
     if (!o.link.empty()) {
-        char nome[256] = {};
-        if (openpty(&mestre, &escravo, nome, nullptr, nullptr) != 0) {
-            std::fprintf(stderr, "zanto-label-printer: openpty: %s\n", std::strerror(errno));
-            return 1;
-        }
-        termios t{};
-        if (tcgetattr(escravo, &t) == 0) {
-            cfmakeraw(&t);  // bytes pass unchanged: no CR/LF translation, no echo
-            tcsetattr(escravo, TCSANOW, &t);
-        }
-        struct stat st {};
-        if (lstat(o.link.c_str(), &st) == 0) {
-            if (!S_ISLNK(st.st_mode)) {
-                std::fprintf(stderr, "zanto-label-printer: %s exists and is no link\n",
-                             o.link.c_str());
-                return 1;
-            }
-            ::unlink(o.link.c_str());
-        }
-        if (symlink(nome, o.link.c_str()) != 0) {
-            std::fprintf(stderr, "zanto-label-printer: %s: %s\n", o.link.c_str(),
-                         std::strerror(errno));
+        std::string erro;
+        if (zanto::ferramentas::abrirPseudoTerminal(o.link, mestre, escravo, erro).empty()) {
+            std::fprintf(stderr, "zanto-label-printer: %s\n", erro.c_str());
             return 1;
         }
         std::printf("device %s\n", o.link.c_str());

@@ -1,5 +1,6 @@
 #include "labels/LayoutCampos.h"
 
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -68,8 +69,7 @@ std::string nomeBind(const char* tipo, std::size_t indice) {
 }  // namespace
 
 void MarcarUtilizacaoLayout(double idLayoutExp) {
-    Query bloco(conexaoPrincipal(),
-                "SELECT pkg_layout_exp.setar_data_utilizacao(:id_layout_exp)");
+    Query bloco(conexaoPrincipal(), "SELECT pkg_layout_exp.setar_data_utilizacao(:id_layout_exp)");
     bloco.bind("id_layout_exp", Value(idLayoutExp));
     bloco.abrir();
 }
@@ -164,6 +164,7 @@ void ImprimirLayoutCampos(double idLayoutExp, const std::string& sql,
     auto escreverLinha = [&](const std::string& linha) {
         saida->escrever(utf8ParaAnsi(apararControle(linha), paginaCodigo) + "\r\n");
     };
+    std::exception_ptr falha;  // the first failure of writing or closing, raised at the end
     try {
         const std::size_t colunas = linhas.colunas().size();
         for (linhas.primeiro(); !linhas.eof(); linhas.proximo()) {
@@ -181,22 +182,16 @@ void ImprimirLayoutCampos(double idLayoutExp, const std::string& sql,
             escreverLinha(linha);
         }
     } catch (...) {
-        try {
-            saida->fechar();
-        } catch (...) {
-        }
-        saida.reset();
-        MarcarUtilizacaoLayout(idLayoutExp);
-        throw;
+        falha = std::current_exception();
     }
     try {
         saida->fechar();
     } catch (...) {
-        saida.reset();
-        MarcarUtilizacaoLayout(idLayoutExp);
-        throw;
+        if (!falha) falha = std::current_exception();
     }
+    saida.reset();
     MarcarUtilizacaoLayout(idLayoutExp);
+    if (falha) std::rethrow_exception(falha);
 }
 
 }  // namespace zanto

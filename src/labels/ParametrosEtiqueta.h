@@ -11,14 +11,14 @@ namespace zanto {
 
 // One named parameter value of a label's data query.
 struct TParametrosEtiqueta {
-    std::string nome;                      // compared without regard to letter case
-    Value valor;                           // value bound to the parameter
-    ValueType tipoDados = ValueType::Null; // type the parameter is bound with; Null: untyped
+    std::string nome;                       // compared without regard to letter case
+    Value valor;                            // value bound to the parameter
+    ValueType tipoDados = ValueType::Null;  // type the parameter is bound with; Null: untyped
 };
 
 // Ordered list of parameter records; owns every record.
 class TParametrosEtiquetaList {
-public:
+  public:
     // Appends one record and returns its index.
     int Add(std::unique_ptr<TParametrosEtiqueta> Value);
     int Add(std::string nome, zanto::Value valor, ValueType tipoDados);
@@ -32,7 +32,7 @@ public:
     TParametrosEtiqueta* GetParam(std::string_view ParamName) const;
     TParametrosEtiqueta* Params(std::string_view ParamName) const { return GetParam(ParamName); }
 
-private:
+  private:
     std::vector<std::unique_ptr<TParametrosEtiqueta>> itens_;
 };
 

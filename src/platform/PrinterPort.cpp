@@ -31,10 +31,10 @@ std::string erroSistema(const std::string& acao, const std::string& caminho, int
 }
 
 class SaidaArquivo final : public SaidaImpressora {
-public:
+  public:
     explicit SaidaArquivo(std::string caminho) : caminho_(std::move(caminho)) {
-        descritor_ = ::open(caminho_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
-                            0666);
+        descritor_ =
+            ::open(caminho_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
         if (descritor_ < 0) throw ErroPortaImpressora(erroSistema("open", caminho_, errno));
     }
     ~SaidaArquivo() override {
@@ -61,14 +61,14 @@ public:
             throw ErroPortaImpressora(erroSistema("close", caminho_, errno));
     }
 
-private:
+  private:
     std::string caminho_;
     int descritor_ = -1;
 };
 
 // One job on a spooler destination; its document is streamed as it is written.
 class SaidaSpooler final : public SaidaImpressora {
-public:
+  public:
     SaidaSpooler(std::string destino, TipoTrabalhoImpressao tipo, const std::string& titulo)
         : destino_(std::move(destino)) {
         trabalho_ = cupsCreateJob(CUPS_HTTP_DEFAULT, destino_.c_str(), titulo.c_str(), 0, nullptr);
@@ -112,7 +112,7 @@ public:
         if (estado > IPP_STATUS_OK_CONFLICTING) throw ErroPortaImpressora(falha("finish job"));
     }
 
-private:
+  private:
     std::string falha(const char* acao) const {
         return std::string(acao) + " on printer " + destino_ + ": " + cupsLastErrorString();
     }

@@ -10,7 +10,7 @@ namespace zanto {
 // A failure of a printer port; what() is the system's reason (no port message of its own: the
 // label engines put their own texts around it).
 class ErroPortaImpressora : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -37,7 +37,7 @@ DestinoImpressora selecionarDestinoImpressora(std::string_view porta, bool prnEh
 // Bytes are passed on unchanged. Closing an unclosed port on destruction cancels a spooler job
 // and closes a device quietly.
 class SaidaImpressora {
-public:
+  public:
     virtual ~SaidaImpressora() = default;
     virtual void escrever(std::string_view bytes) = 0;
     // Finishes the job or closes the device; throws ErroPortaImpressora when that fails.

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "LabelsFixture.h"
 #include "data/Helpers.h"
 #include "labels/EtiquetaZPL.h"
 #include "labels/LayoutCampos.h"
-#include "LabelsFixture.h"
 
 namespace zanto {
 namespace {
@@ -18,12 +18,15 @@ TEST_F(Etiquetas, LayoutsDeDemonstracao) {
     parametros.Add("CRACHA", Value("001001"), ValueType::Text);
     parametros.Add("DATA_ABATE", Value(*lerIso("2026-12-15 00:00:00")), ValueType::Timestamp);
     parametros.Add("EMPRESA", Value(1.0), ValueType::Float64);
-    auto sql = [](int id) { return BuscarValor("ZANTO_VEN.LAYOUT_EXP", "SQL", "ID_LAYOUT_EXP",
-                                               Value(id), "ATIVO = 1").toString(); };
+    auto sql = [](int id) {
+        return BuscarValor("ZANTO_VEN.LAYOUT_EXP", "SQL", "ID_LAYOUT_EXP", Value(id), "ATIVO = 1")
+            .toString();
+    };
 
     ImprimirLayoutCampos(1, sql(1), parametros, caminho("1"));
     EXPECT_EQ(ler(caminho("1")),
-              "FRIGOR\xCD" "FICO DEMONSTRA\xC7\xC3O LTDA\r\n"
+              "FRIGOR\xCD"
+              "FICO DEMONSTRA\xC7\xC3O LTDA\r\n"
               "SEQ: 000001  LOTE: 2401\r\n"
               "BRINCO: 0105350001001017 CRACH\xC1: 001001\r\n"
               "15/12/2026 UE    M MESES: 20\r\n");

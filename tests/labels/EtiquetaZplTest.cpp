@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "labels/EtiquetaZPL.h"
 #include "LabelsFixture.h"
+#include "labels/EtiquetaZPL.h"
 
 namespace zanto {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 using teste::Etiquetas;
 
 class EtiquetaZPL : public Etiquetas {
-protected:
+  protected:
     // The demo station's printer resolution code (SQL literal; "NULL" for none) or no row.
     void resolucao(const std::string& codigo) {
         banco.admin("UPDATE zanto_pcp.parametro_balanca SET resolucao_impressora_zebra = " +
@@ -76,17 +76,20 @@ TEST_F(EtiquetaZPL, TextosDeFalha) {
         {"blank query", "UPDATE zanto_ven.layout_exp SET sql = E' \\t\\r\\n '", 971,
          "O campo Comando SQL do Layout Etiqueta (971) está vazio. Por favor verifique.", false},
         {"blank 203 dpi template", "UPDATE zanto_ven.layout_exp SET layout_etiqueta = E'  \\n'",
-         971, "O campo Código ZPL 203 dpi do Layout Etiqueta (971) está vazio. Por favor verifique.",
+         971,
+         "O campo Código ZPL 203 dpi do Layout Etiqueta (971) está vazio. Por favor verifique.",
          false},
         {"missing 300 dpi template",
          "UPDATE zanto_ven.layout_exp SET layout_etiqueta_300dpi = NULL;"
          "UPDATE zanto_pcp.parametro_balanca SET resolucao_impressora_zebra = '2'",
-         971, "O campo Código ZPL 300 dpi do Layout Etiqueta (971) está vazio. Por favor verifique.",
+         971,
+         "O campo Código ZPL 300 dpi do Layout Etiqueta (971) está vazio. Por favor verifique.",
          false},
         {"missing 600 dpi template",
          "UPDATE zanto_ven.layout_exp SET layout_etiqueta_600dpi = '';"
          "UPDATE zanto_pcp.parametro_balanca SET resolucao_impressora_zebra = '3'",
-         971, "O campo Código ZPL 600 dpi do Layout Etiqueta (971) está vazio. Por favor verifique.",
+         971,
+         "O campo Código ZPL 600 dpi do Layout Etiqueta (971) está vazio. Por favor verifique.",
          false},
         {"parameter the caller does not supply",
          "UPDATE zanto_ven.layout_exp SET sql = 'SELECT CAST(:OUTRO AS varchar) AS v'", 971,
@@ -96,8 +99,9 @@ TEST_F(EtiquetaZPL, TextosDeFalha) {
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        banco.admin("DELETE FROM zanto_ven.layout_exp WHERE id_layout_exp = 971;"
-                    "UPDATE zanto_pcp.parametro_balanca SET resolucao_impressora_zebra = '1'");
+        banco.admin(
+            "DELETE FROM zanto_ven.layout_exp WHERE id_layout_exp = 971;"
+            "UPDATE zanto_pcp.parametro_balanca SET resolucao_impressora_zebra = '1'");
         criarLayout(971, umaLinha, 1, {"A<<V>>", "B<<V>>", "C<<V>>"});
         if (!caso.preparo.empty()) banco.admin(caso.preparo);
         EXPECT_EQ(falha({}, caminho("z"), caso.id), caso.esperado);

@@ -2,9 +2,9 @@
 
 #include <map>
 
+#include "LabelsFixture.h"
 #include "labels/LayoutCampos.h"
 #include "platform/PrinterPort.h"
-#include "LabelsFixture.h"
 
 namespace zanto {
 namespace {
@@ -21,7 +21,7 @@ struct Campo {
 };
 
 class LayoutCampos : public Etiquetas {
-protected:
+  protected:
     // Creates a field-list layout with one record per distinct record order, fields in order.
     void criar(int id, const std::string& sql, const std::vector<Campo>& campos) {
         criarLayout(id, sql);
@@ -56,18 +56,28 @@ TEST_F(LayoutCampos, LinhasDeCadaLinhaDaConsulta) {
         std::vector<Campo> campos;
         std::string esperado;
     } casos[] = {
-        {"fixed ABC then text 1234 cut to 3", textoABC,
-         {{1, "F", "ABC", 5}, {1, "V", "TXT", 3}}, "ABC  123\r\n"},
-        {"both ends trimmed", "SELECT CAST('B' AS varchar(1)) AS txt",
-         {{1, "F", "  A", 5}, {1, "V", "TXT", 6}}, "A  B\r\n"},
+        {"fixed ABC then text 1234 cut to 3",
+         textoABC,
+         {{1, "F", "ABC", 5}, {1, "V", "TXT", 3}},
+         "ABC  123\r\n"},
+        {"both ends trimmed",
+         "SELECT CAST('B' AS varchar(1)) AS txt",
+         {{1, "F", "  A", 5}, {1, "V", "TXT", 6}},
+         "A  B\r\n"},
         {"null value adds nothing, next field moves left",
          "SELECT CAST(NULL AS varchar(5)) AS nulo, CAST('Z' AS varchar(1)) AS z",
-         {{1, "F", "A", 3}, {1, "V", "NULO", 4}, {1, "V", "Z", 2}}, "A  Z\r\n"},
-        {"empty text is null too", "SELECT CAST('' AS varchar(5)) AS vazio",
-         {{1, "F", "A", 3}, {1, "V", "VAZIO", 4}, {1, nullptr, "B", 2}, {1, "F", "", 3},
+         {{1, "F", "A", 3}, {1, "V", "NULO", 4}, {1, "V", "Z", 2}},
+         "A  Z\r\n"},
+        {"empty text is null too",
+         "SELECT CAST('' AS varchar(5)) AS vazio",
+         {{1, "F", "A", 3},
+          {1, "V", "VAZIO", 4},
+          {1, nullptr, "B", 2},
+          {1, "F", "", 3},
           {1, "F", "C", 1}},
          "A  B C\r\n"},
-        {"two rows, two records each", duasLinhas,
+        {"two rows, two records each",
+         duasLinhas,
          {{1, "F", "L1", 3}, {1, "V", "V", 3}, {2, "F", "L2", 3}, {2, "V", "V", 3}},
          "L1 1\r\nL2 1\r\nL1 2\r\nL2 2\r\n"},
         {"no fields: one empty line per row", duasLinhas, {}, "\r\n\r\n"},
@@ -75,8 +85,12 @@ TEST_F(LayoutCampos, LinhasDeCadaLinhaDaConsulta) {
         {"numbers with decimal comma and group point",
          "SELECT CAST(1234.5 AS numeric(10,2)) AS valor, CAST(42 AS numeric(6,0)) AS inteiro, "
          "CAST(-7.25 AS double precision) AS real",
-         {{1, "V", "VALOR", 10, "9G990D00"}, {1, "F", "|", 1}, {1, "V", "INTEIRO", 7, "000000"},
-          {1, "F", "|", 1}, {1, "V", "REAL", 6, "990D00"}, {1, "F", "|", 1},
+         {{1, "V", "VALOR", 10, "9G990D00"},
+          {1, "F", "|", 1},
+          {1, "V", "INTEIRO", 7, "000000"},
+          {1, "F", "|", 1},
+          {1, "V", "REAL", 6, "990D00"},
+          {1, "F", "|", 1},
           {1, "V", "VALOR", 9, "9,990.00"}},
          "1.234,50  |000042 |-7,25 |1,234.50\r\n"},
         {"dates and other kinds are left out",
@@ -84,16 +98,29 @@ TEST_F(LayoutCampos, LinhasDeCadaLinhaDaConsulta) {
          "CAST(12 AS numeric(3,0)) AS pequeno, CAST(123456789012 AS numeric(12,0)) AS grande, "
          "CAST(7 AS numeric) AS livre, CAST('longo' AS text) AS longo, CAST(5 AS bigint) AS big, "
          "true AS logico",
-         {{1, "F", "[", 1}, {1, "V", "DATA", 10, "DD/MM/YYYY"}, {1, "V", "DIA", 10, "DD/MM/YYYY"},
-          {1, "V", "PEQUENO", 5, "999"}, {1, "V", "GRANDE", 15, "999"}, {1, "V", "LIVRE", 3, "9"},
-          {1, "V", "LONGO", 5}, {1, "V", "BIG", 3, "9"}, {1, "V", "LOGICO", 5}, {1, "F", "]", 1}},
+         {{1, "F", "[", 1},
+          {1, "V", "DATA", 10, "DD/MM/YYYY"},
+          {1, "V", "DIA", 10, "DD/MM/YYYY"},
+          {1, "V", "PEQUENO", 5, "999"},
+          {1, "V", "GRANDE", 15, "999"},
+          {1, "V", "LIVRE", 3, "9"},
+          {1, "V", "LONGO", 5},
+          {1, "V", "BIG", 3, "9"},
+          {1, "V", "LOGICO", 5},
+          {1, "F", "]", 1}},
          "[]\r\n"},
         {"a layout whose fields are all left out prints empty lines",
-         "SELECT localtimestamp(0) AS data", {{1, "V", "DATA", 10, "DD/MM/YYYY"}}, "\r\n"},
-        {"written in the 8-bit code page", "SELECT CAST('AÇÃO' AS varchar(10)) AS t",
-         {{1, "V", "T", 6}}, "A\xC7\xC3O\r\n"},
+         "SELECT localtimestamp(0) AS data",
+         {{1, "V", "DATA", 10, "DD/MM/YYYY"}},
+         "\r\n"},
+        {"written in the 8-bit code page",
+         "SELECT CAST('AÇÃO' AS varchar(10)) AS t",
+         {{1, "V", "T", 6}},
+         "A\xC7\xC3O\r\n"},
         {"a quoted mixed-case column is found by its exact name",
-         "SELECT CAST('m' AS varchar(1)) AS \"Misto\"", {{1, "V", "Misto", 2}}, "m\r\n"},
+         "SELECT CAST('m' AS varchar(1)) AS \"Misto\"",
+         {{1, "V", "Misto", 2}},
+         "m\r\n"},
     };
     int id = 900;
     for (const Caso& caso : casos) {
@@ -113,9 +140,7 @@ TEST_F(LayoutCampos, ParametrosDaConsultaEValoresAnteriores) {
         "WHERE id_registro_abate = :ID_REGISTRO_ABATE AND codigo_empresa = :EMPRESA";
     criar(950, sql, {{1, "V", "CRACHA", 7}, {1, "V", "NUMERO_BRINCO", 20}});
     const std::string porta = caminho("saida");
-    {
-        std::ofstream(porta) << "conteudo anterior bem mais longo que a etiqueta";
-    }
+    { std::ofstream(porta) << "conteudo anterior bem mais longo que a etiqueta"; }
     TParametrosEtiquetaList parametros;
     parametros.Add("id_registro_abate", Value("101"), ValueType::Float64);
     parametros.Add("EMPRESA", Value(1.0), ValueType::Float64);

@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
+#include "LabelsFixture.h"
+#include "PrivateSpooler.h"
 #include "labels/EtiquetaZPL.h"
 #include "labels/LayoutCampos.h"
 #include "platform/InstallationSettings.h"
 #include "platform/PrinterPort.h"
-#include "LabelsFixture.h"
-#include "PrivateSpooler.h"
 
 namespace zanto {
 namespace {
@@ -16,7 +16,7 @@ using teste::Etiquetas;
 using teste::PrivateSpooler;
 
 class PortasImpressora : public Etiquetas {
-protected:
+  protected:
     void TearDown() override {
         unsetenv("ZANTO_PRINTER_PORTS");
         recarregarConfiguracaoInstalacao();
@@ -63,20 +63,22 @@ TEST_F(PortasImpressora, ImpressoraPadraoDoSpooler) {
 
     // ZPL: one raw job per label, bytes unchanged.
     criarLayout(995,
-                "SELECT CAST(n AS varchar(4)) AS n FROM (VALUES ('ç1'), ('2')) t(n) ORDER BY n",
-                1, {"^XA^FD<<N>>^FS^XZ"});
+                "SELECT CAST(n AS varchar(4)) AS n FROM (VALUES ('ç1'), ('2')) t(n) ORDER BY n", 1,
+                {"^XA^FD<<N>>^FS^XZ"});
     ASSERT_TRUE(ImprimirEtiquetaZPL({}, "TSPRN", 995));
-    const std::string zpl = "^XA^FD2^FS^XZ\r\n^XA^FD\xC3\xA7"
-                            "1^FS^XZ\r\n";
+    const std::string zpl =
+        "^XA^FD2^FS^XZ\r\n^XA^FD\xC3\xA7"
+        "1^FS^XZ\r\n";
     spooler.esperarFila();
     EXPECT_EQ(spooler.recebido(zpl.size()), zpl);
 
     // Field list: one text job for all lines, in the 8-bit code page.
     const std::string sql = "SELECT CAST('AÇÃO' AS varchar(10)) AS t";
     criarLayout(996, sql);
-    banco.admin("INSERT INTO zanto_ven.layout_exp_registro VALUES (99601, 996, 1, NULL);"
-                "INSERT INTO zanto_ven.layout_exp_campo VALUES (996001, 99601, 1, 'V', 'T', 6, "
-                "NULL, 't'), (996002, 99601, 2, 'F', '|', 1, NULL, 'f')");
+    banco.admin(
+        "INSERT INTO zanto_ven.layout_exp_registro VALUES (99601, 996, 1, NULL);"
+        "INSERT INTO zanto_ven.layout_exp_campo VALUES (996001, 99601, 1, 'V', 'T', 6, "
+        "NULL, 't'), (996002, 99601, 2, 'F', '|', 1, NULL, 'f')");
     ImprimirLayoutCampos(996, "SELECT * FROM (" + sql + ") a UNION ALL " + sql, {}, "TSPRN");
     const std::string texto = zpl + "A\xC7\xC3O  |\r\nA\xC7\xC3O  |\r\n";
     spooler.esperarFila();

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "LabelsFixture.h"
+
 extern char** environ;
 
 namespace zanto::teste {
@@ -27,7 +29,7 @@ namespace zanto::teste {
 // "etiquetas" printing to a port-9100 style listener on 127.0.0.1 (socat appending every job to
 // a capture file). Both processes are stopped by their ids when the object is destroyed.
 class PrivateSpooler {
-public:
+  public:
     PrivateSpooler() {
         char modelo[] = "/tmp/zanto-cups.XXXXXX";
         if (!mkdtemp(modelo)) throw std::runtime_error("mkdtemp failed");
@@ -63,16 +65,7 @@ public:
     void tornarPadrao() { script("default"); }
 
     // The bytes the printer has received, once they amount to at least `bytes` (or after 15 s).
-    std::string recebido(std::size_t bytes) const {
-        std::string conteudo;
-        for (int i = 0; i < 300; ++i) {
-            std::ifstream entrada(captura(), std::ios::binary);
-            conteudo.assign(std::istreambuf_iterator<char>(entrada), {});
-            if (conteudo.size() >= bytes) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return conteudo;
-    }
+    std::string recebido(std::size_t bytes) const { return esperarConteudo(captura(), bytes); }
 
     // Waits until the queue has no pending job.
     void esperarFila() const {
@@ -87,7 +80,7 @@ public:
 
     std::string soquete() const { return pasta_ + "/cups.sock"; }
 
-private:
+  private:
     std::string captura() const { return pasta_ + "/out.prn"; }
 
     static int portaLivre() {
