@@ -1,6 +1,8 @@
-// One confirmation (no label) against a plant-scale database: without the traceability platform,
-// with the platform stand-in on 127.0.0.1 taking the report, and with it down (refused) or
-// stalled (accepts, never answers), where the confirmation must give up and roll back.
+// One confirmation against a plant-scale database: without labels and platform; with the
+// identification label (ZPL layout 2) and the hide label (field-list layout 3) printed by the
+// screen's label printing to device files; and with the traceability platform stand-in on
+// 127.0.0.1 taking the report, down (refused) or stalled (accepts, never answers), where the
+// confirmation must give up and roll back.
 //   ZANTO_BENCH_CONNECTION  the host's connection text ("SERVER NAME=host:port/db\r\nUSER NAME=...
 //                           \r\nPASSWORD=...\r\nDEFAULT COMPANY=1"); the role password comes from
 //                           the installation settings as for the library.
@@ -15,8 +17,15 @@
 #include <stdexcept>
 #include <vector>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
 #include "data/GlobalLibrary.h"
+#include "data/Helpers.h"
 #include "host/Library.h"
+#include "labels/ImpressaoEtiquetas.h"
 #include "platform/Query.h"
 #include "registration/RegistrationRules.h"
 #include "support/MemoryView.h"
@@ -70,11 +79,31 @@ void apontarPlataforma(const std::string& url) {
     recursos.executar();
 }
 
+// Both labels after the commit, through the screen's label printing; the statements of each
+// label are counted.
+class RegrasBenchEtiquetas : public RegrasBench {
+  public:
+    RegrasBenchEtiquetas(CheckpointView& v) : RegrasBench(v), etiquetas(*this, v) {}
+    ImpressaoEtiquetas etiquetas;
+    long long statementsIdentificacao = 0, statementsCouro = 0;
+
+    void EmitirEtiquetaIdentificacao() override {
+        const long long antes = conexaoPrincipal().statementsSent();
+        etiquetas.EmitirEtiquetaIdentificacao();
+        statementsIdentificacao += conexaoPrincipal().statementsSent() - antes;
+    }
+    void EmitirEtiquetaCouro() override {
+        const long long antes = conexaoPrincipal().statementsSent();
+        etiquetas.EmitirEtiquetaCouro();
+        statementsCouro += conexaoPrincipal().statementsSent() - antes;
+    }
+};
+
 struct Animal {
     Value idDia, numero, sexo, meses, idRaca, idIdade, codigoIdade;
 };
 
-void medirConfirmacoes(benchmark::State& state, Plataforma modo) {
+void medirConfirmacoes(benchmark::State& state, Plataforma modo, bool comEtiquetas) {
     const char* conexao = std::getenv("ZANTO_BENCH_CONNECTION");
     if (!conexao) {
         state.SkipWithError("ZANTO_BENCH_CONNECTION is not set");
@@ -128,12 +157,36 @@ void medirConfirmacoes(benchmark::State& state, Plataforma modo) {
                            r.campo("CODIGO_IDADE")});
 
     teste::MemoryView view;
-    RegrasBench regras(view);
+    RegrasBenchEtiquetas regras(view);
     regras.plataforma = modo != Plataforma::Nenhuma;
+    // The device files: in ZANTO_BENCH_LABEL_DIR when given (kept, e.g. to look at the last
+    // labels), else in a temporary folder removed afterwards.
+    const char* pastaDada = std::getenv("ZANTO_BENCH_LABEL_DIR");
+    char temporaria[] = "/tmp/zanto-bench-labels.XXXXXX";
+    std::string pasta = pastaDada ? pastaDada : "";
+    if (!pastaDada && comEtiquetas) {
+        if (mkdtemp(temporaria) == nullptr) {
+            state.SkipWithError("cannot create a folder for the labels");
+            Library::instancia().LibExit();
+            return;
+        }
+        pasta = temporaria;
+    }
     auto& p = regras.Parametros;
+    // Identification label from the ZPL layout 2, hide label from the field-list layout 3.
+    p.idLayoutEtqIdentificaAbate = Value(2);
+    p.layout_etiqueta_ativo = Value(1);
+    p.novo_layout = Value(1);
+    p.portaImpressora = pasta + "/identificacao.prn";
+    p.layout_etiqueta_couro = Value(3);
+    p.layout_etiqueta_couro_ativo = Value(1);
+    p.novo_layout_etiqueta_couro = Value(0);
+    p.portaImpressoraCouro = pasta + "/couro.prn";
     p.defaultCompany = Value(1);
     p.pontoLeituraCracha = Value(1);
-    p.metodoIdentificaAnimalAbate = Value("C");
+    // "E": the identification label is printed after the commit.
+    p.metodoIdentificaAnimalAbate = Value(comEtiquetas ? "E" : "C");
+    p.imprimir_etiqueta_couro_p1 = Value(comEtiquetas ? 1 : 0);
     p.modoDesclassificacaoRastreab = Value(2);
     p.obriga_raca_primeiro_ponto = Value(1);
     p.informa_genero_primeiro_ponto = Value(1);
@@ -154,6 +207,7 @@ void medirConfirmacoes(benchmark::State& state, Plataforma modo) {
     regras.CarregarSiglasRastreabilidade(reg.idLoteAbate);
     regras.CarregarQuantidadesGta();
     regras.ValidarMotivosDestino();
+    reg.ImprimirEtiquetaCouro = comEtiquetas ? 1 : 0;
     const Value recebimento = lote.campo("RECEBIMENTO");
 
     std::vector<double> tempos;
@@ -206,20 +260,35 @@ void medirConfirmacoes(benchmark::State& state, Plataforma modo) {
         state.counters["p50_ms"] = percentil(0.50);
         state.counters["p95_ms"] = percentil(0.95);
         state.counters["max_ms"] = tempos.back();
-        state.counters["statements"] = double(statements) / double(tempos.size());
+        const double n = double(tempos.size());
+        state.counters["statements"] = double(statements) / n;
+        if (comEtiquetas) {
+            state.counters["stmts_ident_zpl"] = double(regras.statementsIdentificacao) / n;
+            state.counters["stmts_hide_fields"] = double(regras.statementsCouro) / n;
+        }
     }
     Library::instancia().LibExit();
+    if (comEtiquetas && !pastaDada) {
+        std::error_code erro;
+        std::filesystem::remove_all(pasta, erro);
+    }
 }
-void BM_Confirmacao(benchmark::State& state) { medirConfirmacoes(state, Plataforma::Nenhuma); }
+
+void BM_Confirmacao(benchmark::State& state) {
+    medirConfirmacoes(state, Plataforma::Nenhuma, false);
+}
+void BM_ConfirmacaoComEtiquetas(benchmark::State& state) {
+    medirConfirmacoes(state, Plataforma::Nenhuma, true);
+}
 void BM_ConfirmacaoPlataformaEntregue(benchmark::State& state) {
-    medirConfirmacoes(state, Plataforma::Entregue);
+    medirConfirmacoes(state, Plataforma::Entregue, false);
 }
 // Down and stalled: the time until the screen is given back with the registration rolled back.
 void BM_ConfirmacaoPlataformaForaDoAr(benchmark::State& state) {
-    medirConfirmacoes(state, Plataforma::ForaDoAr);
+    medirConfirmacoes(state, Plataforma::ForaDoAr, false);
 }
 void BM_ConfirmacaoPlataformaTravada(benchmark::State& state) {
-    medirConfirmacoes(state, Plataforma::Travada);
+    medirConfirmacoes(state, Plataforma::Travada, false);
 }
 BENCHMARK(BM_Confirmacao)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfirmacaoPlataformaEntregue)
@@ -233,6 +302,10 @@ BENCHMARK(BM_ConfirmacaoPlataformaForaDoAr)
 BENCHMARK(BM_ConfirmacaoPlataformaTravada)
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfirmacaoComEtiquetas)
+    ->UseManualTime()
+    ->Iterations(400)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

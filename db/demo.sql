@@ -29,29 +29,35 @@ INSERT INTO zanto_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cgc,
 INSERT INTO zanto.config_zanto (id_config_zanto, tipo_sequencia_abate, buscar_seq_rastreabilidade, codigo_pais_empresa)
 VALUES (1, 'E', 1, 1058);
 
--- Export layouts: 1 = field-list identification label, 2 = ZPL label (hide label)
+-- Export layouts, each data query using the print flows' parameters ID_REGISTRO_ABATE,
+-- CRACHA, DATA_ABATE and EMPRESA:
+--   1 identification label, field list      2 identification label, ZPL (203/300/600 dpi)
+--   3 hide label, field list                4 hide label, ZPL (203/300/600 dpi)
+-- Field-list queries cast what they print (varchar = text, numeric(5..8,0) = integer,
+-- scale >= 1 = float): other kinds are left out of the line.
 INSERT INTO zanto_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout, sql, layout_etiqueta, layout_etiqueta_300dpi, layout_etiqueta_600dpi) VALUES
 (1, 'ETIQUETA IDENTIFICAÇÃO CARCAÇA (CAMPOS)', 1, 0,
-$q$SELECT r.sequencia_abate                              AS "SEQUENCIA_ABATE",
-       l.numero_lote                                  AS "NUMERO_LOTE",
-       r.numero_brinco                                AS "NUMERO_BRINCO",
-       r.cracha                                       AS "CRACHA",
-       to_char(r.data_abate, 'DD/MM/YYYY')::varchar(10) AS "DATA_ABATE",
-       COALESCE(d.sigla, '')::varchar(10)             AS "SIGLA",
-       r.idade_meses                                  AS "IDADE_MESES",
-       r.sexo                                         AS "SEXO",
-       e.razao_social                                 AS "RAZAO_SOCIAL"
+$q$SELECT r.sequencia_abate                                         AS sequencia_abate,
+       l.numero_lote                                             AS numero_lote,
+       r.numero_brinco                                           AS numero_brinco,
+       COALESCE(r.cracha, CAST(:CRACHA AS varchar(30)))          AS cracha,
+       CAST(to_char(CAST(:DATA_ABATE AS timestamp), 'DD/MM/YYYY') AS varchar(10)) AS data_abate,
+       CAST(COALESCE(d.sigla, '') AS varchar(10))                AS sigla,
+       CAST(r.idade_meses AS numeric(5,0))                       AS idade_meses,
+       r.sexo                                                    AS sexo,
+       e.razao_social                                            AS razao_social
   FROM zanto_pec.registro_abate r
   JOIN zanto_pec.lote_abate l ON l.id_lote_abate = r.id_lote_abate
   JOIN zanto_fis.empresa e ON e.codigo_empresa = r.codigo_empresa
   LEFT JOIN zanto_pec.destino_abate d ON d.id_destino_abate = l.id_destino_abate
- WHERE r.id_registro_abate = :ID_REGISTRO_ABATE$q$, NULL, NULL, NULL),
-(2, 'ETIQUETA COURO / IDENTIFICAÇÃO ZPL', 1, 1,
+ WHERE r.id_registro_abate = :ID_REGISTRO_ABATE
+   AND r.codigo_empresa = :EMPRESA$q$, NULL, NULL, NULL),
+(2, 'ETIQUETA IDENTIFICAÇÃO CARCAÇA (ZPL)', 1, 1,
 $q$SELECT r.id_registro_abate,
        r.sequencia_abate,
-       r.cracha,
+       COALESCE(r.cracha, CAST(:CRACHA AS varchar(30))) AS cracha,
        r.numero_brinco,
-       to_char(r.data_abate, 'DD/MM/YYYY') AS data_abate,
+       to_char(CAST(:DATA_ABATE AS timestamp), 'DD/MM/YYYY') AS data_abate,
        l.numero_lote,
        COALESCE(d.sigla, '') AS sigla,
        (SELECT string_agg(lpad(to_hex(ascii(c) & 255), 2, '0') || lpad(to_hex(ascii(c) >> 8), 2, '0'), '' ORDER BY n)
@@ -65,30 +71,95 @@ $q$SELECT r.id_registro_abate,
    AND r.codigo_empresa = :EMPRESA$q$,
 $z$^XA
 ^CI28
-^XGR:LOGO.GRF,1,1^FS
+^PW812^LL480
+^FO20,20^XGR:LOGO.GRF,1,1^FS
 ^FO200,20^A0N,36,36^FD<<RAZAO_SOCIAL>>^FS
 ^FO30,80^A0N,60,60^FDSEQ <<SEQUENCIA_ABATE>>^FS
 ^FO30,150^A0N,30,30^FDBrinco: <<NUMERO_BRINCO>>^FS
-^FO30,190^A0N,30,30^FDCracha: <<CRACHA>>^FS
+^FO30,190^A0N,30,30^FDCrachá: <<CRACHA>>^FS
 ^FO30,230^A0N,30,30^FDLote: <<NUMERO_LOTE>>  Abate: <<DATA_ABATE>>^FS
 ^FO30,270^A0N,30,30^FDDestino: <<SIGLA>> - <<UNICODE DESTINO_HEX>>^FS
 ^FO30,320^BY2^BCN,80,Y,N,N^FD<<CRACHA>>^FS
 ^XZ$z$,
 $z$^XA
 ^CI28
-^XGR:LOGO.GRF,1,1^FS
+^PW1218^LL720
+^FO30,30^XGR:LOGO.GRF,1,1^FS
 ^FO300,30^A0N,54,54^FD<<RAZAO_SOCIAL>>^FS
 ^FO45,120^A0N,90,90^FDSEQ <<SEQUENCIA_ABATE>>^FS
 ^FO45,225^A0N,45,45^FDBrinco: <<NUMERO_BRINCO>>^FS
-^FO45,285^A0N,45,45^FDCracha: <<CRACHA>>^FS
+^FO45,285^A0N,45,45^FDCrachá: <<CRACHA>>^FS
 ^FO45,345^A0N,45,45^FDLote: <<NUMERO_LOTE>>  Abate: <<DATA_ABATE>>^FS
 ^FO45,405^A0N,45,45^FDDestino: <<SIGLA>> - <<UNICODE DESTINO_HEX>>^FS
 ^FO45,480^BY3^BCN,120,Y,N,N^FD<<CRACHA>>^FS
 ^XZ$z$,
-NULL);
+$z$^XA
+^CI28
+^PW2436^LL1440
+^FO60,60^XGR:LOGO.GRF,2,2^FS
+^FO600,60^A0N,108,108^FD<<RAZAO_SOCIAL>>^FS
+^FO90,240^A0N,180,180^FDSEQ <<SEQUENCIA_ABATE>>^FS
+^FO90,450^A0N,90,90^FDBrinco: <<NUMERO_BRINCO>>^FS
+^FO90,570^A0N,90,90^FDCrachá: <<CRACHA>>^FS
+^FO90,690^A0N,90,90^FDLote: <<NUMERO_LOTE>>  Abate: <<DATA_ABATE>>^FS
+^FO90,810^A0N,90,90^FDDestino: <<SIGLA>> - <<UNICODE DESTINO_HEX>>^FS
+^FO90,960^BY6^BCN,240,Y,N,N^FD<<CRACHA>>^FS
+^XZ$z$),
+(3, 'ETIQUETA COURO (CAMPOS)', 1, 0,
+$q$SELECT r.sequencia_abate                                         AS sequencia_abate,
+       l.numero_lote                                             AS numero_lote,
+       COALESCE(r.cracha, CAST(:CRACHA AS varchar(30)))          AS cracha,
+       CAST(to_char(CAST(:DATA_ABATE AS timestamp), 'DD/MM/YYYY') AS varchar(10)) AS data_abate,
+       CAST(o.numero_ordem_producao AS varchar(20))              AS ordem_producao,
+       e.nome_fantasia                                           AS empresa
+  FROM zanto_pec.registro_abate r
+  JOIN zanto_pec.lote_abate l ON l.id_lote_abate = r.id_lote_abate
+  JOIN zanto_pec.ordem_compra_gado o ON o.id_ordem_compra_gado = l.id_ordem_compra_gado
+  JOIN zanto_fis.empresa e ON e.codigo_empresa = r.codigo_empresa
+ WHERE r.id_registro_abate = :ID_REGISTRO_ABATE
+   AND r.codigo_empresa = :EMPRESA$q$, NULL, NULL, NULL),
+(4, 'ETIQUETA COURO (ZPL)', 1, 1,
+$q$SELECT r.sequencia_abate,
+       l.numero_lote,
+       COALESCE(r.cracha, CAST(:CRACHA AS varchar(30))) AS cracha,
+       to_char(CAST(:DATA_ABATE AS timestamp), 'DD/MM/YYYY') AS data_abate,
+       o.numero_ordem_producao AS ordem_producao,
+       (SELECT string_agg(lpad(to_hex(ascii(c) & 255), 2, '0') || lpad(to_hex(ascii(c) >> 8), 2, '0'), '' ORDER BY n)
+          FROM regexp_split_to_table(e.nome_fantasia, '') WITH ORDINALITY AS t(c, n)) AS empresa_hex
+  FROM zanto_pec.registro_abate r
+  JOIN zanto_pec.lote_abate l ON l.id_lote_abate = r.id_lote_abate
+  JOIN zanto_pec.ordem_compra_gado o ON o.id_ordem_compra_gado = l.id_ordem_compra_gado
+  JOIN zanto_fis.empresa e ON e.codigo_empresa = r.codigo_empresa
+ WHERE r.id_registro_abate = :ID_REGISTRO_ABATE
+   AND r.codigo_empresa = :EMPRESA$q$,
+$z$^XA
+^CI28
+^PW812^LL240
+^FO30,20^A0N,30,30^FDCOURO - <<UNICODE EMPRESA_HEX>>^FS
+^FO30,60^A0N,50,50^FDSEQ <<SEQUENCIA_ABATE>>  LOTE <<NUMERO_LOTE>>^FS
+^FO30,120^A0N,30,30^FD<<ORDEM_PRODUCAO>>  <<DATA_ABATE>>^FS
+^FO30,160^BY2^BCN,60,N,N,N^FD<<CRACHA>>^FS
+^XZ$z$,
+$z$^XA
+^CI28
+^PW1218^LL360
+^FO45,30^A0N,45,45^FDCOURO - <<UNICODE EMPRESA_HEX>>^FS
+^FO45,90^A0N,75,75^FDSEQ <<SEQUENCIA_ABATE>>  LOTE <<NUMERO_LOTE>>^FS
+^FO45,180^A0N,45,45^FD<<ORDEM_PRODUCAO>>  <<DATA_ABATE>>^FS
+^FO45,240^BY3^BCN,90,N,N,N^FD<<CRACHA>>^FS
+^XZ$z$,
+$z$^XA
+^CI28
+^PW2436^LL720
+^FO90,60^A0N,90,90^FDCOURO - <<UNICODE EMPRESA_HEX>>^FS
+^FO90,180^A0N,150,150^FDSEQ <<SEQUENCIA_ABATE>>  LOTE <<NUMERO_LOTE>>^FS
+^FO90,360^A0N,90,90^FD<<ORDEM_PRODUCAO>>  <<DATA_ABATE>>^FS
+^FO90,480^BY6^BCN,180,N,N,N^FD<<CRACHA>>^FS
+^XZ$z$);
 
 INSERT INTO zanto_ven.layout_exp_registro (id_layout_exp_registro, id_layout_exp, ordem, descricao) VALUES
-    (11, 1, 1, 'EMPRESA'), (12, 1, 2, 'SEQUENCIA E LOTE'), (13, 1, 3, 'BRINCO E CRACHA'), (14, 1, 4, 'DATA E DESTINO');
+    (11, 1, 1, 'EMPRESA'), (12, 1, 2, 'SEQUENCIA E LOTE'), (13, 1, 3, 'BRINCO E CRACHA'), (14, 1, 4, 'DATA E DESTINO'),
+    (31, 3, 1, 'COURO'), (32, 3, 2, 'SEQUENCIA E LOTE'), (33, 3, 3, 'ORDEM E DATA');
 INSERT INTO zanto_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro, ordem, tipo, conteudo, tamanho, formato, nome) VALUES
     (101, 11, 1, 'V', 'RAZAO_SOCIAL',    40, NULL,      'Empresa'),
     (102, 12, 1, 'F', 'SEQ: ',            5, NULL,      'Rótulo sequência'),
@@ -97,20 +168,30 @@ INSERT INTO zanto_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_regis
     (105, 12, 4, 'V', 'NUMERO_LOTE',      8, '99999990', 'Lote'),
     (106, 13, 1, 'F', 'BRINCO: ',         8, NULL,      'Rótulo brinco'),
     (107, 13, 2, 'V', 'NUMERO_BRINCO',   17, NULL,      'Brinco'),
-    (108, 13, 3, 'F', 'CRACHA: ',         8, NULL,      'Rótulo crachá'),
+    (108, 13, 3, 'F', 'CRACHÁ: ',         8, NULL,      'Rótulo crachá'),
     (109, 13, 4, 'V', 'CRACHA',          10, NULL,      'Crachá'),
     (110, 14, 1, 'V', 'DATA_ABATE',      11, NULL,      'Data de abate'),
     (111, 14, 2, 'V', 'SIGLA',            6, NULL,      'Destino'),
     (112, 14, 3, 'V', 'SEXO',             2, NULL,      'Sexo'),
     (113, 14, 4, 'F', 'MESES: ',          7, NULL,      'Rótulo idade'),
-    (114, 14, 5, 'V', 'IDADE_MESES',      4, '990',     'Idade em meses');
+    (114, 14, 5, 'V', 'IDADE_MESES',      4, '990',     'Idade em meses'),
+    (301, 31, 1, 'F', 'COURO - ',         8, NULL,      'Rótulo'),
+    (302, 31, 2, 'V', 'EMPRESA',         30, NULL,      'Empresa'),
+    (303, 32, 1, 'F', 'SEQ ',             4, NULL,      'Rótulo sequência'),
+    (304, 32, 2, 'V', 'SEQUENCIA_ABATE',  7, '999990',  'Sequência de abate'),
+    (305, 32, 3, 'F', 'LOTE ',            5, NULL,      'Rótulo lote'),
+    (306, 32, 4, 'V', 'NUMERO_LOTE',      8, '99999990', 'Lote'),
+    (307, 33, 1, 'V', 'ORDEM_PRODUCAO',  12, NULL,      'Ordem de produção'),
+    (308, 33, 2, 'V', 'DATA_ABATE',      10, NULL,      'Data de abate');
 
--- Printer graphics used by the ZPL layout
+-- Printer graphics: both packages are used by the identification label's ZPL layout, the
+-- logo also by its field-list layout.
 INSERT INTO zanto_pcp.pacote_grf (id_pacote_grf, descricao) VALUES (1, 'LOGOTIPOS ETIQUETA CARCAÇA'), (2, 'SELOS SIF');
 INSERT INTO zanto_pcp.arquivos_grf (id_arquivos_grf, id_pacote_grf, nome_arquivo, arquivo) VALUES
     (1, 1, 'LOGO.GRF', '~DGR:LOGO.GRF,00032,004,' || repeat('FF00FF00', 4)),
-    (2, 2, 'SIF.GRF',  '~DGR:SIF.GRF,00016,002,'  || repeat('F0F0', 4));
-INSERT INTO zanto_ven.layout_exp_grf (id_layout_exp, id_pacote_grf) VALUES (1, 1), (2, 1);
+    (2, 2, 'SIF.GRF',  '~DGR:SIF.GRF,00016,002,'  || repeat('F0F0', 4)),
+    (3, 2, 'SIF-CN.GRF', '~DGR:SIF-CN.GRF,00016,002,' || repeat('0F0F', 4));
+INSERT INTO zanto_ven.layout_exp_grf (id_layout_exp, id_pacote_grf) VALUES (1, 1), (2, 1), (2, 2);
 
 -- Station: barcode reader on COM1 (no start string, CR ends a packet), no RFID reader
 INSERT INTO zanto_pcp.parametro_balanca (
@@ -257,8 +338,8 @@ INSERT INTO zanto_pec.parametros (
     nao_altera_classif_ponto_ant, porta_impressao_ponto1_couro, id_layout_etiqueta_couro, imprimir_etiqueta_couro_p1,
     cadastrar_gta_lote_abate, abate_genero_nao_negociado)
 VALUES
-    (1, 1, 'C', 1, 2, 'DESCLASSIFICADO NA CALHA', 0, 0, 0, 1, 1, 2, 1, 1, 1, 'CAL', 1, 'TSPRN', 2, 1, 0, 0),
-    (2, 2, 'E', 2, 1, 'DESCLASSIFICADO NA CALHA', 1, 0, 1, 0, 0, 0, 0, 0, 0, 'CUR', 0, 'TSPRN', NULL, 0, 1, 1);
+    (1, 1, 'C', 2, 2, 'DESCLASSIFICADO NA CALHA', 0, 0, 0, 1, 1, 2, 1, 1, 1, 'CAL', 1, 'LPT1', 3, 1, 0, 0),
+    (2, 2, 'E', 1, 1, 'DESCLASSIFICADO NA CALHA', 1, 0, 1, 0, 0, 0, 0, 0, 0, 'CUR', 0, 'TSPRN', 4, 0, 1, 1);
 
 ------------------------------------------------------------------------------
 -- Producers, properties, vehicles

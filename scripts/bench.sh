@@ -8,6 +8,7 @@
 #   ZANTO_BENCH_SCALE       "DIAS REGISTROS LOTES" (default "1000000 500000 2000")
 #   ZANTO_BENCH_SETUP_SQL   SQL file run as superuser after the data is loaded, to try a change
 #                           of the host database (index, table option) before it goes into db/
+#   ZANTO_BENCH_LABEL_DIR   folder for the label device files of confirmation_bench (kept)
 #   ZANTO_BENCH_PLANS=FILE  afterwards, runs two scans of each scan_bench case again with
 #                           auto_explain (ANALYZE, BUFFERS) and writes every plan to FILE
 # Data is loaded with fsync off; the server is then restarted with the default durability

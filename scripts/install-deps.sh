@@ -12,7 +12,7 @@ PACKAGES=(
   # run: database server and client, display, fonts, readers, printing
   postgresql postgresql-client
   xvfb xauth fonts-dejavu-core
-  socat cups-daemon cups-client
+  socat cups-daemon cups-client cups
   # the platform stand-in's certificates (https mode, tests), the system's trust store
   openssl ca-certificates
   # tools the scripts use; locales for the comma-decimal locale the tests read numbers under

@@ -125,10 +125,33 @@ echo "run: traceability platform stand-in on $(head -n 1 "$STATE/platform-sim.lo
   "(fault: ${ZANTO_PLATFORM_FAULT:-none})"
 for _ in $(seq 1 50); do [ -e "$STATE/leitor1" ] && break; sleep 0.1; done
 
+# The label printers are the label printer stand-in: the identification label's port TSPRN is the
+# default printer of a private print spooler whose queue prints to the stand-in on 127.0.0.1, the
+# hide label's port LPT1 is the stand-in's pseudo-terminal. Every label received is shown in this
+# terminal and appended to $STATE/labels.prn.
+LABELS_LOG=$STATE/label-printer.log
+rm -f "$STATE/lpt1"
+"$ROOT/build/bin/zanto-label-printer" --listen 0 --link "$STATE/lpt1" \
+  --capture "$STATE/labels.prn" >"$LABELS_LOG" 2>&1 &
+PRINTER=$!
+SPOOLER_DIR=$STATE/spooler
+trap 'kill $SIMULATOR $PRINTER ${SHOW_LABELS:-} 2>/dev/null; rm -f "$SCANNER";
+      "$ROOT/scripts/private-spooler.sh" stop "$SPOOLER_DIR"' EXIT INT TERM
+for _ in $(seq 1 50); do grep -q '^device ' "$LABELS_LOG" 2>/dev/null && break; sleep 0.1; done
+PRINTER_PORT=$(sed -n 's/^listen 127\.0\.0\.1://p' "$LABELS_LOG")
+"$ROOT/scripts/private-spooler.sh" stop "$SPOOLER_DIR"
+"$ROOT/scripts/private-spooler.sh" start "$SPOOLER_DIR" "socket://127.0.0.1:$PRINTER_PORT"
+"$ROOT/scripts/private-spooler.sh" default "$SPOOLER_DIR"
+tail -n +3 -f "$LABELS_LOG" &
+SHOW_LABELS=$!
+
 echo "run: opening the checkpoint screen (station DEMO-STATION, company 1)"
 echo "run: scan with: scripts/scan.sh 105350001001084   (or type and use the keys F2..F12)"
+echo "run: labels arrive at the label printer stand-in, shown here and kept in $STATE/labels.prn"
 export ClientName=${ClientName:-DEMO-STATION}
 export ZANTO_SETTINGS=$SETTINGS
 export ZANTO_SERIAL_PORTS="COM1=$STATE/leitor1"
+export ZANTO_PRINTER_PORTS="LPT1=$STATE/lpt1"
+export CUPS_SERVER=$SPOOLER_DIR/cups.sock
 ZANTO_DB_PASSWORD=$LOGIN_PASSWORD "$ROOT/build/bin/zanto-host" \
   --server "$STATE/run:$PORT/$DB" --user "$LOGIN_NAME" --company 1 "$@"

@@ -17,17 +17,15 @@
 #include <string>
 
 #include "Enquadramento.h"
+#include "common/PseudoTerminal.h"
+#include "common/Sinais.h"
 
 using zanto::simulador::enquadrar;
 using zanto::simulador::lerEscapes;
 
 namespace {
 
-volatile sig_atomic_t g_parar = 0;
-
-void aoSinal(int) {
-    g_parar = 1;
-}
+using zanto::ferramentas::g_parar;
 
 const char* kUso =
     "usage: zanto-reader-sim [--link PATH | --device PATH] [--start TEXT] [--stop TEXT]\n"
@@ -141,12 +139,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    struct sigaction acao {};
-    acao.sa_handler = aoSinal;
-    sigaction(SIGINT, &acao, nullptr);
-    sigaction(SIGTERM, &acao, nullptr);
-    sigaction(SIGHUP, &acao, nullptr);
-    signal(SIGPIPE, SIG_IGN);
+    zanto::ferramentas::instalarSinaisDeParada();
 
     int saida = -1;    // where packets are written
     int escravo = -1;  // the station's side of the pseudo-terminal, held open
@@ -166,30 +159,13 @@ int main(int argc, char** argv) {
         }
         caminho = o.dispositivo;
     } else {
-        char nome[256] = {};
-        if (openpty(&saida, &escravo, nome, nullptr, nullptr) != 0) {
-            std::fprintf(stderr, "zanto-reader-sim: openpty: %s\n", std::strerror(errno));
+        std::string erro;
+        caminho = zanto::ferramentas::abrirPseudoTerminal(o.link, saida, escravo, erro);
+        if (caminho.empty()) {
+            std::fprintf(stderr, "zanto-reader-sim: %s\n", erro.c_str());
             return 1;
         }
-        // Raw on the station's side, so that no byte is translated or echoed back.
         modoBruto(escravo, B9600);
-        caminho = nome;
-        if (!o.link.empty()) {
-            struct stat st {};
-            if (lstat(o.link.c_str(), &st) == 0) {
-                if (!S_ISLNK(st.st_mode)) {
-                    std::fprintf(stderr, "zanto-reader-sim: %s exists and is no link\n",
-                                 o.link.c_str());
-                    return 1;
-                }
-                ::unlink(o.link.c_str());
-            }
-            if (symlink(nome, o.link.c_str()) != 0) {
-                std::fprintf(stderr, "zanto-reader-sim: %s: %s\n", o.link.c_str(),
-                             std::strerror(errno));
-                return 1;
-            }
-        }
     }
     std::printf("%s\n", caminho.c_str());
     std::fflush(stdout);

@@ -32,6 +32,29 @@ RETURN CASE
         - extract(epoch FROM (p_data2 - date_trunc('month', p_data2)))) / (31 * 86400.0)
 END;
 
+-- Oracle TO_CHAR(number, format, nls) for the numeric format models of the
+-- export layouts. The session or server locale never shows through: the
+-- function pins lc_numeric to C (group ',' and decimal '.'), then, when the
+-- model uses the locale-dependent elements G or D, puts in the characters of
+-- 'NLS_NUMERIC_CHARACTERS=''dg''' (decimal first, as Oracle reads it). Oracle
+-- forbids mixing G/D with the fixed ',' and '.' in one model, so the swap
+-- touches only what G and D produced. A null value or format gives null.
+CREATE FUNCTION zanto.to_char_nls(p_valor numeric, p_formato varchar, p_nls varchar)
+RETURNS varchar
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE
+SET lc_numeric = 'C'
+AS $$
+DECLARE
+    v_texto     varchar := to_char(p_valor, p_formato);
+    v_simbolos  varchar := substring(p_nls FROM '(?i)^\s*NLS_NUMERIC_CHARACTERS\s*=\s*''(..)''\s*$');
+BEGIN
+    IF v_texto IS NOT NULL AND v_simbolos IS NOT NULL AND p_formato ~* '[GD]' THEN
+        v_texto := translate(v_texto, '.,', v_simbolos);
+    END IF;
+    RETURN v_texto;
+END;
+$$;
+
 ------------------------------------------------------------------------------
 -- Session set-up
 ------------------------------------------------------------------------------

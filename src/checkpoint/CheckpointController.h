@@ -5,6 +5,7 @@
 #include <string>
 
 #include "checkpoint/FilaLeituras.h"
+#include "labels/ImpressaoEtiquetas.h"
 #include "platform/Query.h"
 #include "registration/RegistrationRules.h"
 
@@ -32,8 +33,8 @@ public:
     explicit CheckpointController(CheckpointView& view);
 
     double Layout_EXP_GRF = 0;  // export layout whose printer graphics are offered first
-    bool segundaVia = false;    // reprint flags
-    bool ultimaEtiqueta = false;
+    // Label printing, reprints and printer choice.
+    ImpressaoEtiquetas etiquetas{*this, view};
 
     // The station's reader ports, opened with its settings when the screen is shown and closed
     // when it closes. The screen installs them; a screen without them opens no reader.
@@ -104,6 +105,10 @@ public:
     std::string NormalizarTagRFID(const std::string& leitura) const;
     bool VerificarTagRFIDLote() override;
     void LimparIdentificadorRFID() override;
+
+    // Labels.
+    void EmitirEtiquetaIdentificacao() override { etiquetas.EmitirEtiquetaIdentificacao(); }
+    void EmitirEtiquetaCouro() override { etiquetas.EmitirEtiquetaCouro(); }
 
 private:
     void abrirConsultaPlataforma();

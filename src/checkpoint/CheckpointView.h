@@ -132,6 +132,30 @@ public:
 
     // Lets pending paint events run, without handling input.
     virtual void processarPinturas() = 0;
+
+    // ---- Label printing -------------------------------------------------------------------
+    // The reprint-sequence entry (a numeric edit on its own panel over the slaughter sequence).
+    virtual void mostrarSequenciaReimpressao(bool visivel) = 0;
+    // Blue text and the focus, for the operator to type the sequence.
+    virtual void focarSequenciaReimpressao() = 0;
+    virtual void limparSequenciaReimpressao() = 0;
+    virtual std::string textoSequenciaReimpressao() const = 0;
+    virtual double valorSequenciaReimpressao() const = 0;
+    // A plain OK-only message box.
+    virtual void mensagemSimples(const std::string& texto) = 0;
+    // The reprint selection dialog: the labels ticked when it closed, whatever the way.
+    struct SelecaoEtiquetas {
+        bool identificacao = true;
+        bool couro = false;
+    };
+    virtual SelecaoEtiquetas selecionarEtiquetasReimpressao() = 0;
+    // The printer choice of one label (identification) or of both (identification and hide);
+    // the ports change only on OK and may come back empty when no entry was chosen.
+    virtual void escolherPortaImpressora(std::string& porta) = 0;
+    virtual void escolherPortasImpressora(std::string& portaIdentificacao,
+                                          std::string& portaCouro) = 0;
+    // The printer graphics upload dialog, modal.
+    virtual void carregarArquivosGRF() = 0;
 };
 
 }  // namespace zanto

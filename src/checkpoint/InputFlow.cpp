@@ -495,8 +495,9 @@ bool CheckpointController::FormKeyDown(const Tecla& t) {
         alterarDataAbate();
         return true;
     }
-    // Enter with a reprint sequence belongs to the label reprint flow, which this screen does not
-    // offer yet: Enter goes on to the base form's navigation.
+    // Enter prints the second copy of a typed sequence (or hides the entry), then goes on to the
+    // base form's navigation and the keyboard-wedge reader.
+    if (t.codigo == tecla::Enter) etiquetas.teclaEnter();
     return false;
 }
 

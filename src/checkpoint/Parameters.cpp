@@ -193,8 +193,7 @@ void CheckpointController::FormShow() {
     abrirConsultaPlataforma();
     dataAbate = DateTime(std::chrono::floor<std::chrono::days>(DataHoraServidor()));
     view.definirTexto(Campo::DataAbate, formatarData(dataAbate, "dd/mm/yyyy"));
-    segundaVia = false;
-    ultimaEtiqueta = false;
+    etiquetas.aoMostrarTela();
     CarregarParametros();
     view.mostrarBotao(Botao::Impressora, Parametros.metodoIdentificaAnimalAbate == Value("E") &&
                                              Parametros.pontoLeituraCracha == Value(1));

@@ -1,5 +1,6 @@
 // The checkpoint screen's building: tool bar, areas, cues, lists and component names.
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "devices/LeitoresSerie.h"
 #include "devices/TComLed.h"
 #include "dialogs/TBarraFerramentas.h"
+#include "dialogs/TNumEdit.h"
 
 namespace zanto {
 
@@ -39,14 +41,18 @@ void TF_PontoControleRastreabilidade1::montarBarra() {
             &QToolButton::clicked, this, [this] { leitores_->configurarLeitorRFID(); });
     connect(botao(Botao::LeitorCodBar, "Leitor CodBar", "Leitor de Código de Barras"),
             &QToolButton::clicked, this, [this] { leitores_->configurarLeitor(); });
-    // Reprints, printer choice and graphics upload belong to the label printing, which this
-    // screen does not offer yet: the buttons stand in their places, disabled.
-    for (auto [b, texto, dica] :
-         {std::tuple{Botao::SegundaVia, "Segunda Via", "Emitir segunda Via"},
-          std::tuple{Botao::UltimaEtiqueta, "Ultima Etiqueta", "Emitir Última Etiqueta"},
-          std::tuple{Botao::Impressora, "Impressora", "Configurar Impressora"},
-          std::tuple{Botao::CarregarGRF, "Carregar GRF", "Carregar Arquivos GRF"}})
-        botao(b, texto, dica)->setEnabled(false);
+    ImpressaoEtiquetas& etiquetas = controlador_->etiquetas;
+    connect(botao(Botao::SegundaVia, "Segunda Via", "Emitir segunda Via"), &QToolButton::clicked,
+            this, [this, &etiquetas] { executar([&] { etiquetas.btnSegundaViaClick(); }); });
+    connect(botao(Botao::UltimaEtiqueta, "Ultima Etiqueta", "Emitir Última Etiqueta"),
+            &QToolButton::clicked, this,
+            [this, &etiquetas] { executar([&] { etiquetas.btnUltimaEtiquetaClick(); }); });
+    connect(botao(Botao::Impressora, "Impressora", "Configurar Impressora"), &QToolButton::clicked,
+            this, [this, &etiquetas] { executar([&] { etiquetas.btnImpressoraClick(); }); });
+    connect(botao(Botao::CarregarGRF, "Carregar GRF", "Carregar Arquivos GRF"),
+            &QToolButton::clicked, this, [this, &etiquetas] {
+                executar([&] { etiquetas.btnCarregarGRFClick(controlador_->Layout_EXP_GRF); });
+            });
     barra.adicionarSeparador(0);
     lampadaCodigoBarras_ = new TComLed;
     lampadaCodigoBarras_->setToolTip("Leitor Ativado");
@@ -271,7 +277,25 @@ void TF_PontoControleRastreabilidade1::montarTela() {
         seq->setAlignment(Qt::AlignCenter);
         seq->setMinimumWidth(110);
         campos_[Campo::SeqAbate] = seq;
-        l->addWidget(novoPainel("Seq. Abate", seq));
+        // The reprint-sequence entry lies over the slaughter sequence while it is shown.
+        auto* seqCaixa = new QWidget;
+        auto* seqGrade = new QGridLayout(seqCaixa);
+        seqGrade->setContentsMargins(0, 0, 0, 0);
+        seqGrade->addWidget(seq, 0, 0);
+        PanelSequenciaAbate_ = new QFrame;
+        PanelSequenciaAbate_->setObjectName("PanelSequenciaAbate");
+        PanelSequenciaAbate_->setAutoFillBackground(true);
+        auto* seqPainel = new QVBoxLayout(PanelSequenciaAbate_);
+        seqPainel->setContentsMargins(0, 0, 0, 0);
+        edtSequenciaAbate_ = new TNumEdit;
+        edtSequenciaAbate_->setObjectName("edtSequenciaAbate");
+        edtSequenciaAbate_->SetDecimals(0);
+        edtSequenciaAbate_->SetShowSeparator(false);
+        edtSequenciaAbate_->setFont(fonte(20, true));
+        seqPainel->addWidget(edtSequenciaAbate_);
+        seqGrade->addWidget(PanelSequenciaAbate_, 0, 0);
+        PanelSequenciaAbate_->hide();
+        l->addWidget(novoPainel("Seq. Abate", seqCaixa));
     }
     auto linhaLista = [&](QHBoxLayout* l, Area area, Lista lista, const char* atalho,
                           const char* titulo) {

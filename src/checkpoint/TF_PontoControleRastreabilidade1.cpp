@@ -8,6 +8,7 @@
 
 #include "devices/LeitoresSerie.h"
 #include "devices/TComLed.h"
+#include "dialogs/AbortoSilencioso.h"
 #include "dialogs/TBarraFerramentas.h"
 
 namespace zanto {
@@ -55,6 +56,8 @@ TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() {
 }
 
 void TF_PontoControleRastreabilidade1::mostrarErro(const std::exception& erro) {
+    // A routine that ends with the silent abort has told the operator already.
+    if (dynamic_cast<const AbortoSilencioso*>(&erro) != nullptr) return;
     QMessageBox::critical(this, windowTitle(), QString::fromUtf8(erro.what()));
 }
 

@@ -18,6 +18,7 @@ class QToolButton;
 namespace zanto {
 
 class TComLed;
+class TNumEdit;
 class TLeitoresSerie;
 
 // The checkpoint screen "Ponto de Controle da Rastreabilidade #1": lays out the areas and shows
@@ -75,6 +76,17 @@ public:
     void iniciarTimerMensagem(int intervaloMs) override;
     void pararTimerMensagem() override;
     void processarPinturas() override;
+    void mostrarSequenciaReimpressao(bool visivel) override;
+    void focarSequenciaReimpressao() override;
+    void limparSequenciaReimpressao() override;
+    std::string textoSequenciaReimpressao() const override;
+    double valorSequenciaReimpressao() const override;
+    void mensagemSimples(const std::string& texto) override;
+    SelecaoEtiquetas selecionarEtiquetasReimpressao() override;
+    void escolherPortaImpressora(std::string& porta) override;
+    void escolherPortasImpressora(std::string& portaIdentificacao,
+                                  std::string& portaCouro) override;
+    void carregarArquivosGRF() override;
 
     // Runs a step of the controller as one operation of the screen; an error is shown in the
     // standard error box and the screen stays open.
@@ -123,6 +135,8 @@ private:
     QFrame* pnlSequenciaGerada_ = nullptr;
     QTableWidget* grdSequencias_ = nullptr;
     QTimer* timerMensagem_ = nullptr;
+    QFrame* PanelSequenciaAbate_ = nullptr;
+    TNumEdit* edtSequenciaAbate_ = nullptr;
     std::string textoMotivosFixo_;
     FocoCampos focoCampos_;
     bool fechando_ = false;

@@ -78,6 +78,9 @@ public:
     // The names the statement uses, in order of first appearance, upper case.
     const std::vector<std::string>& nomesParametros() const { return nomes_; }
     const std::string& sqlConvertido() const { return convertido_; }
+    // Value bound to the parameter at a position of nomesParametros(); null when none was set.
+    const Value& valorParametro(std::size_t indice) const { return valores_.at(indice); }
+    bool parametroDefinido(std::size_t indice) const { return definidos_.at(indice); }
 
     ResultSet abrir();
     // The columns the statement would return, from the server's description of it, without

@@ -316,25 +316,4 @@ void RegistrationRules::ConfirmarCorrelacionamentoEcotrace(const Value&, const V
     correlacionamentoEcotrace.ConfirmarCorrelacionamentoEcotrace();
 }
 
-void RegistrationRules::EmitirEtiquetaIdentificacao() {
-    // Stand-in until the label module exists. The animal cannot be identified on the line
-    // without its label, so the registration just committed is undone, as a print failure
-    // does, and the operator can confirm again once printing works.
-    if (!(Parametros.metodoIdentificaAnimalAbate == Value("E"))) return;
-    Query q(conexaoPrincipal(),
-            "delete from zanto_pec.registro_abate where id_registro_abate = :id_registro_abate");
-    q.bind("id_registro_abate", Value(RegistroAbate.idRegistroAbate.toDouble()));
-    q.executar();
-    throw std::runtime_error(
-        "A impressão da etiqueta de identificação não está disponível nesta versão.");
-}
-
-void RegistrationRules::EmitirEtiquetaCouro() {
-    // Stand-in until the label module exists: fails only where a hide label is due.
-    if (!(Parametros.imprimir_etiqueta_couro_p1 == Value(1)) ||
-        RegistroAbate.ImprimirEtiquetaCouro != 1)
-        return;
-    throw std::runtime_error("A impressão da etiqueta do couro não está disponível nesta versão.");
-}
-
 }  // namespace zanto

@@ -39,10 +39,9 @@ class RegistrationRules : public CheckpointState {
     // The platform submission of the registration just inserted (inside its transaction).
     virtual void ConfirmarCorrelacionamentoEcotrace(const Value& idLoteAbate,
                                                     const Value& idRegistroAbate);
-    // Steps supplied by the label module. The bodies here stand in until that module exists;
-    // each fails clearly whenever it would have had real work to do.
-    virtual void EmitirEtiquetaIdentificacao();
-    virtual void EmitirEtiquetaCouro();
+    // The labels printed after the commit (the label module, through the screen).
+    virtual void EmitirEtiquetaIdentificacao() = 0;
+    virtual void EmitirEtiquetaCouro() = 0;
 
     // ---- Classification lists -----------------------------------------------------------
     // The lists' rows live in the view (key and shown text); the typification and quality

@@ -6,69 +6,22 @@
 #include <filesystem>
 
 #include "DevicesSupport.h"
+#include "support/ToolProcess.h"
 #include "devices/LeitoresSerie.h"
 
 namespace zanto {
 namespace {
 
-// The reader simulator beside the tests' build (bin/zanto-reader-sim), run with pipes on its
-// standard input and output; stopped by this object whatever happens in the test.
-class Simulador {
+// The reader simulator beside the tests' build (bin/zanto-reader-sim).
+class Simulador : public teste::ProgramaFerramenta {
   public:
-    static std::string caminho() {
-        std::error_code erro;
-        const auto exe = std::filesystem::read_symlink("/proc/self/exe", erro);
-        return (exe.parent_path().parent_path() / "bin" / "zanto-reader-sim").string();
-    }
-
-    explicit Simulador(const std::vector<std::string>& argumentos) {
-        int entrada[2], saida[2];
-        if (pipe(entrada) != 0 || pipe(saida) != 0) return;
-        const std::string programa = caminho();
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(entrada[0], STDIN_FILENO);
-            dup2(saida[1], STDOUT_FILENO);
-            ::close(entrada[1]);
-            ::close(saida[0]);
-            std::vector<char*> argv{const_cast<char*>(programa.c_str())};
-            for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(programa.c_str(), argv.data());
-            _exit(127);
-        }
-        ::close(entrada[0]);
-        ::close(saida[1]);
-        escrita_ = entrada[1];
-        leitura_ = saida[0];
-    }
-    ~Simulador() {
-        if (escrita_ >= 0) ::close(escrita_);
-        if (leitura_ >= 0) ::close(leitura_);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Simulador(const Simulador&) = delete;
-    Simulador& operator=(const Simulador&) = delete;
+    static std::string caminho() { return ProgramaFerramenta::caminho("zanto-reader-sim"); }
+    explicit Simulador(const std::vector<std::string>& argumentos)
+        : ProgramaFerramenta("zanto-reader-sim", argumentos) {}
 
     // The first line the simulator prints: the device to open.
-    std::string dispositivo() {
-        std::string linha;
-        char c;
-        while (::read(leitura_, &c, 1) == 1 && c != '\n') linha.push_back(c);
-        return linha;
-    }
-    bool digitar(const std::string& linha) {
-        const std::string texto = linha + "\n";
-        return ::write(escrita_, texto.data(), texto.size()) == static_cast<ssize_t>(texto.size());
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int escrita_ = -1;
-    int leitura_ = -1;
+    std::string dispositivo() { return linha(); }
+    bool digitar(const std::string& texto) { return escrever(texto + "\n"); }
 };
 
 TEST(DevicesSimulador, LinhaDigitadaChegaComoPacote) {

@@ -383,22 +383,22 @@ TEST_F(RegistrationConfirmacao, FalhaDaPlataformaDesfazORegistro) {
     EXPECT_TRUE(regras.atalhos.empty());
 }
 
-// Without the label module the identification label cannot print: the committed registration
-// is removed again and the operator stays on the animal.
-TEST_F(RegistrationConfirmacao, EtiquetaDeIdentificacaoIndisponivelDesfazORegistro) {
+// An identification label that cannot print (here: no layout configured) removes the committed
+// registration again and the operator stays on the animal.
+TEST_F(RegistrationConfirmacao, EtiquetaDeIdentificacaoQueFalhaDesfazORegistro) {
     regras.Parametros.metodoIdentificaAnimalAbate = Value("E");
     lerDia(10007);
     const long long antes = registrosHoje();
     regras.btnConfirmaClick();
     EXPECT_EQ(registrosHoje(), antes);
-    EXPECT_NE(view.linhaTecnica.texto.find("etiqueta de identificação"), std::string::npos);
-    EXPECT_NE(view.linhaMensagem.texto, "CONFIRMADO!");
+    EXPECT_EQ(view.linhaTecnica.texto, "Mensagem Técnica: Operation aborted");
+    EXPECT_EQ(view.linhaMensagem.texto, "Atenção! Falha na Impressão da Etiqueta! Sequência: 7");
     EXPECT_TRUE(regras.atalhos.empty());
 }
 
 // A hide label that cannot print leaves the registration, which is final, and the screen
 // still moves on so that the animal is not registered twice.
-TEST_F(RegistrationConfirmacao, EtiquetaDoCouroIndisponivelNaoImpedeOProximoAnimal) {
+TEST_F(RegistrationConfirmacao, EtiquetaDoCouroQueFalhaNaoImpedeOProximoAnimal) {
     regras.Parametros.imprimir_etiqueta_couro_p1 = Value(1);
     regras.RegistroAbate.ImprimirEtiquetaCouro = 1;
     lerDia(10007);
@@ -406,7 +406,7 @@ TEST_F(RegistrationConfirmacao, EtiquetaDoCouroIndisponivelNaoImpedeOProximoAnim
     regras.btnConfirmaClick();
     EXPECT_EQ(registrosHoje(), antes + 1);
     EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
-    EXPECT_NE(view.linhaTecnica.texto.find("etiqueta do couro"), std::string::npos);
+    EXPECT_EQ(view.linhaTecnica.texto, "Mensagem Técnica: Operation aborted");
     EXPECT_EQ(regras.atalhos, std::vector<int>{1});
 
     // Lots without hide labels print nothing and report nothing.

@@ -6,6 +6,7 @@
 
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
+#include "labels/ImpressaoEtiquetas.h"
 #include "platform/Query.h"
 #include "registration/RegistrationRules.h"
 #include "support/Connected.h"
@@ -25,7 +26,8 @@ class RegrasTeste : public RegistrationRules {
     bool aceitaRFID = true;
     bool plataforma = false;
     int sequencia = 7;
-    // Stand-ins for the label module; when unset the class's own steps run.
+    // Counts identification labels instead of printing them; when unset the screen's label
+    // printing runs.
     bool etiquetasSimuladas = false;
     int etiquetasIdentificacao = 0;
 
@@ -40,10 +42,13 @@ class RegrasTeste : public RegistrationRules {
         RegistroAbate.tagRFID = Value();
     }
     bool integracaoPlataformaConfigurada() override { return plataforma; }
+    // The screen's label printing, on the same state and view.
+    ImpressaoEtiquetas etiquetas{*this, view};
     void EmitirEtiquetaIdentificacao() override {
-        if (!etiquetasSimuladas) return RegistrationRules::EmitirEtiquetaIdentificacao();
+        if (!etiquetasSimuladas) return etiquetas.EmitirEtiquetaIdentificacao();
         ++etiquetasIdentificacao;
     }
+    void EmitirEtiquetaCouro() override { etiquetas.EmitirEtiquetaCouro(); }
 };
 
 // Today's lot 1 (destination UE) selected at a station that asks for nothing beyond the ear

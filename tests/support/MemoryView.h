@@ -55,6 +55,18 @@ public:
     std::vector<std::optional<std::size_t>> escolhasLote;  // lot picker answers, in order
     ResultSet ultimoLotes;
     int timerMensagem = 0;  // interval while running, 0 when stopped
+    // Label printing.
+    bool sequenciaVisivel = false, sequenciaFocada = false;
+    std::string sequenciaReimpressao;          // the text of the reprint-sequence entry
+    std::vector<std::string> mensagensSimples;  // OK-only message boxes shown
+    // Selection dialog answers, in order; without one the dialog's initial ticks count.
+    std::vector<SelecaoEtiquetas> selecoesEtiquetas;
+    int selecoesMostradas = 0;
+    // Printer choice answers (the chosen entries), in order; without one the dialog is closed
+    // without OK.
+    std::vector<std::vector<std::string>> escolhasPorta;
+    std::vector<int> dialogosPorta;  // how many ports each printer choice showed
+    int cargasGRF = 0;
 
     void definirTexto(Campo campo, const std::string& texto) override { textos[campo] = texto; }
     std::string texto(Campo campo) const override {
@@ -162,6 +174,46 @@ public:
     void iniciarTimerMensagem(int intervaloMs) override { timerMensagem = intervaloMs; }
     void pararTimerMensagem() override { timerMensagem = 0; }
     void processarPinturas() override {}
+
+    void mostrarSequenciaReimpressao(bool visivel) override { sequenciaVisivel = visivel; }
+    void focarSequenciaReimpressao() override { sequenciaFocada = true; }
+    void limparSequenciaReimpressao() override { sequenciaReimpressao.clear(); }
+    std::string textoSequenciaReimpressao() const override { return sequenciaReimpressao; }
+    double valorSequenciaReimpressao() const override {
+        // The numeric edit's reading: the digits of the text, 0 when there are none.
+        std::string digitos = "0";
+        for (char c : sequenciaReimpressao)
+            if (c >= '0' && c <= '9') digitos += c;
+        return std::stod(digitos);
+    }
+    void mensagemSimples(const std::string& texto) override { mensagensSimples.push_back(texto); }
+    SelecaoEtiquetas selecionarEtiquetasReimpressao() override {
+        ++selecoesMostradas;
+        if (selecoesEtiquetas.empty()) return {};
+        SelecaoEtiquetas resposta = selecoesEtiquetas.front();
+        selecoesEtiquetas.erase(selecoesEtiquetas.begin());
+        return resposta;
+    }
+    void escolherPortaImpressora(std::string& porta) override {
+        dialogosPorta.push_back(1);
+        if (auto escolha = proximaEscolhaPorta()) porta = escolha->at(0);
+    }
+    void escolherPortasImpressora(std::string& identificacao, std::string& couro) override {
+        dialogosPorta.push_back(2);
+        if (auto escolha = proximaEscolhaPorta()) {
+            identificacao = escolha->at(0);
+            couro = escolha->at(1);
+        }
+    }
+    void carregarArquivosGRF() override { ++cargasGRF; }
+
+private:
+    std::optional<std::vector<std::string>> proximaEscolhaPorta() {
+        if (escolhasPorta.empty()) return std::nullopt;
+        auto escolha = escolhasPorta.front();
+        escolhasPorta.erase(escolhasPorta.begin());
+        return escolha;
+    }
 };
 
 }  // namespace zanto::teste
