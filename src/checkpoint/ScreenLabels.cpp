@@ -1,5 +1,6 @@
 // The checkpoint screen's part of label printing: the reprint-sequence entry and the label
 // dialogs (reprint selection, printer choice, printer graphics upload).
+#include <QCheckBox>
 #include <QFrame>
 #include <QMessageBox>
 #include <QPalette>
