@@ -3,6 +3,7 @@
 #include "labels/ImpressaoEtiquetas.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
@@ -115,17 +116,13 @@ void ImpressaoEtiquetas::relatarFalha(const std::exception& erro, bool desfazerR
 
 // ---- Identification label ---------------------------------------------------------------
 
-void ImpressaoEtiquetas::EmitirEtiquetaIdentificacao() {
-    const auto fim = [this] {
-        segundaVia = false;
-        ultimaEtiqueta = false;
-        vReimprimirEtiquetaIdentificacao = false;
-    };
+void ImpressaoEtiquetas::executarRotina(void (ImpressaoEtiquetas::*corpo)(), bool desfazerRegistro,
+                                        const std::function<void()>& fim) {
     try {
-        emitirIdentificacao();
+        (this->*corpo)();
     } catch (const std::exception& erro) {
         try {
-            relatarFalha(erro, !ultimaEtiqueta && !segundaVia);
+            relatarFalha(erro, desfazerRegistro);
         } catch (...) {
             fim();
             throw;
@@ -134,6 +131,16 @@ void ImpressaoEtiquetas::EmitirEtiquetaIdentificacao() {
         throw;
     }
     fim();
+}
+
+void ImpressaoEtiquetas::EmitirEtiquetaIdentificacao() {
+    // Only the label of a fresh registration undoes it.
+    executarRotina(&ImpressaoEtiquetas::emitirIdentificacao, !ultimaEtiqueta && !segundaVia,
+                   [this] {
+                       segundaVia = false;
+                       ultimaEtiqueta = false;
+                       vReimprimirEtiquetaIdentificacao = false;
+                   });
 }
 
 bool ImpressaoEtiquetas::localizarReimpressao(bool comNaoPertence) {
@@ -177,19 +184,9 @@ void ImpressaoEtiquetas::emitirIdentificacao() {
     const TParametros& p = tela_.Parametros;
     if ((ultimaEtiqueta || segundaVia) && !localizarReimpressao(false)) return;
 
-    const Value& layout = p.idLayoutEtqIdentificaAbate;
-    if (semValor(layout))
-        pararComAviso(std::string("É necessário informar o layout a ser impresso no programa ") +
-                      kCaminhoParametros + " - Campo \"Layout Etiqueta Identificação!");
-    if (p.layout_etiqueta_ativo == Value(0)) pararComAviso(avisoLayoutInativo(layout));
-
-    ConsultaEtiqueta consulta;
-    prepararConsulta(consulta, layout);
-    if (consulta.sql.empty())
-        pararComAviso("É necessário informar o SQL para o Layout " + textoInteiro(layout) +
-                      ", informado em: " + kCaminhoParametros +
-                      " - Campo \"Layout Etiqueta Identificação!");
-    imprimir(consulta, layout, p.novo_layout, p.portaImpressora);
+    const char* const campo = " - Campo \"Layout Etiqueta Identificação!";
+    imprimirLayout(p.idLayoutEtqIdentificaAbate, p.layout_etiqueta_ativo, p.novo_layout,
+                   p.portaImpressora, campo, campo);
 
     // The entry stays when the hide label of the same sequence is printed next.
     if (segundaVia && !vReimprimirEtiquetaCouro) esconderSequencia();
@@ -198,25 +195,12 @@ void ImpressaoEtiquetas::emitirIdentificacao() {
 // ---- Hide label -------------------------------------------------------------------------
 
 void ImpressaoEtiquetas::EmitirEtiquetaCouro() {
-    const auto fim = [this] {
+    executarRotina(&ImpressaoEtiquetas::emitirCouro, false, [this] {
         if (segundaVia) esconderSequencia();
         segundaVia = false;
         ultimaEtiqueta = false;
         vReimprimirEtiquetaCouro = false;
-    };
-    try {
-        emitirCouro();
-    } catch (const std::exception& erro) {
-        try {
-            relatarFalha(erro, false);
-        } catch (...) {
-            fim();
-            throw;
-        }
-        fim();
-        throw;
-    }
-    fim();
+    });
 }
 
 void ImpressaoEtiquetas::emitirCouro() {
@@ -228,20 +212,10 @@ void ImpressaoEtiquetas::emitirCouro() {
     if (tela_.RegistroAbate.ImprimirEtiquetaCouro == 0) return;
     if ((ultimaEtiqueta || segundaVia) && !localizarReimpressao(true)) return;
 
-    const Value& layout = p.layout_etiqueta_couro;
-    if (semValor(layout))
-        pararComAviso(std::string("É necessário informar o layout a ser impresso no programa ") +
-                      kCaminhoParametros +
-                      " - Campo \"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro ");
-    if (p.layout_etiqueta_couro_ativo == Value(0)) pararComAviso(avisoLayoutInativo(layout));
-
-    ConsultaEtiqueta consulta;
-    prepararConsulta(consulta, layout);
-    if (consulta.sql.empty())
-        pararComAviso("É necessário informar o SQL para o Layout " + textoInteiro(layout) +
-                      ", informado em: " + kCaminhoParametros +
-                      " - Campo \"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro!");
-    imprimir(consulta, layout, p.novo_layout_etiqueta_couro, p.portaImpressoraCouro);
+    imprimirLayout(p.layout_etiqueta_couro, p.layout_etiqueta_couro_ativo,
+                   p.novo_layout_etiqueta_couro, p.portaImpressoraCouro,
+                   " - Campo \"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro ",
+                   " - Campo \"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro!");
 }
 
 // ---- The data query and the engines ------------------------------------------------------
@@ -287,8 +261,18 @@ void ImpressaoEtiquetas::prepararConsulta(ConsultaEtiqueta& consulta, const Valu
     }
 }
 
-void ImpressaoEtiquetas::imprimir(ConsultaEtiqueta& consulta, const Value& layout,
-                                  const Value& novoLayout, const std::string& porta) {
+void ImpressaoEtiquetas::imprimirLayout(const Value& layout, const Value& ativo,
+                                        const Value& novoLayout, const std::string& porta,
+                                        const char* campoLayout, const char* campoSql) {
+    if (semValor(layout))
+        pararComAviso(std::string("É necessário informar o layout a ser impresso no programa ") +
+                      kCaminhoParametros + campoLayout);
+    if (ativo == Value(0)) pararComAviso(avisoLayoutInativo(layout));
+    ConsultaEtiqueta consulta;
+    prepararConsulta(consulta, layout);
+    if (consulta.sql.empty())
+        pararComAviso("É necessário informar o SQL para o Layout " + textoInteiro(layout) +
+                      ", informado em: " + kCaminhoParametros + campoSql);
     if (novoLayout == Value(1))
         ImprimirEtiquetaZPLConsulta(*consulta.Q_SQL, porta, layout.toDouble());
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -53,9 +54,15 @@ class ImpressaoEtiquetas {
     void emitirCouro();
     // False when the reprinted registration was not found (the operator was told).
     bool localizarReimpressao(bool comNaoPertence);
+    // Runs a print routine: a failure is reported (undoing the registration when asked) and
+    // raised again; `fim` runs in every case.
+    void executarRotina(void (ImpressaoEtiquetas::*corpo)(), bool desfazerRegistro,
+                        const std::function<void()>& fim);
     void prepararConsulta(ConsultaEtiqueta& consulta, const Value& layout);
-    void imprimir(ConsultaEtiqueta& consulta, const Value& layout, const Value& novoLayout,
-                  const std::string& porta);
+    // Checks the label's layout parameters (the notices end with the parameter's field name),
+    // prepares its data query and prints it with the engine of its generation.
+    void imprimirLayout(const Value& layout, const Value& ativo, const Value& novoLayout,
+                        const std::string& porta, const char* campoLayout, const char* campoSql);
     [[noreturn]] void pararComAviso(const std::string& texto);
     void relatarFalha(const std::exception& erro, bool desfazerRegistro);
     void esconderSequencia();

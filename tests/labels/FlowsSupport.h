@@ -1,6 +1,7 @@
 #pragma once
 
 #include <unistd.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "checkpoint/ScreenRecords.h"
 
 namespace zanto::teste {
 
@@ -89,6 +91,22 @@ class RespostasModais {
     QTimer vigia_;
     QPointer<QWidget> ultimo_;
 };
+
+// A station printing both labels: the identification label from the field-list layout 1 and
+// the hide label from the template layout 4, each to its own printer file of `impressoras`
+// ("identificacao.prn", "couro.prn").
+inline void configurarEtiquetas(TParametros& p, const PastaImpressoras& impressoras) {
+    p.metodoIdentificaAnimalAbate = Value("E");
+    p.idLayoutEtqIdentificaAbate = Value(1);
+    p.layout_etiqueta_ativo = Value(1);
+    p.novo_layout = Value(0);
+    p.portaImpressora = impressoras.caminho("identificacao.prn");
+    p.imprimir_etiqueta_couro_p1 = Value(1);
+    p.layout_etiqueta_couro = Value(4);
+    p.layout_etiqueta_couro_ativo = Value(1);
+    p.novo_layout_etiqueta_couro = Value(1);
+    p.portaImpressoraCouro = impressoras.caminho("couro.prn");
+}
 
 // Closes a message box (the action for a box in RespostasModais).
 inline void fecharCaixa(QWidget* modal) {

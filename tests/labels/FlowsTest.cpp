@@ -46,20 +46,9 @@ class FluxosEtiqueta : public RegistrationBase {
             VALUES (94, 'SEM SQL', 1, 0, '  '))");
     }
 
-    // Identification label from the field-list layout 1, hide label from the template layout 4,
-    // both switched on, each to its own printer file.
+    // Both labels switched on, on printer files that start empty.
     void configurarEtiquetas() {
-        auto& p = regras.Parametros;
-        p.metodoIdentificaAnimalAbate = Value("E");
-        p.idLayoutEtqIdentificaAbate = Value(1);
-        p.layout_etiqueta_ativo = Value(1);
-        p.novo_layout = Value(0);
-        p.portaImpressora = impressoras.caminho("identificacao.prn");
-        p.imprimir_etiqueta_couro_p1 = Value(1);
-        p.layout_etiqueta_couro = Value(4);
-        p.layout_etiqueta_couro_ativo = Value(1);
-        p.novo_layout_etiqueta_couro = Value(1);
-        p.portaImpressoraCouro = impressoras.caminho("couro.prn");
+        zanto::teste::configurarEtiquetas(regras.Parametros, impressoras);
         regras.RegistroAbate.ImprimirEtiquetaCouro = 1;
         impressoras.apagar("identificacao.prn");
         impressoras.apagar("couro.prn");
@@ -79,53 +68,60 @@ TEST_F(FluxosEtiqueta, EtiquetasAposORegistroConformeOsParametros) {
     const auto nada = [](TParametros&, TRegistroAbate&) {};
     const Caso casos[] = {
         {"campos e ZPL", nada, "BRINCO:", "^XA", "", true},
-        {"sem etiqueta no ponto", [](TParametros& p, TRegistroAbate&) {
-             p.metodoIdentificaAnimalAbate = Value("C");
-         }, "", "^XA", "", true},
-        {"couro desligado na estação", [](TParametros& p, TRegistroAbate&) {
-             p.imprimir_etiqueta_couro_p1 = Value(0);
-         }, "BRINCO:", "", "", true},
-        {"couro sem parâmetro", [](TParametros& p, TRegistroAbate&) {
-             p.imprimir_etiqueta_couro_p1 = Value();
-         }, "BRINCO:", "", "", true},
-        {"couro desligado no lote", [](TParametros&, TRegistroAbate& r) {
-             r.ImprimirEtiquetaCouro = 0;
-         }, "BRINCO:", "", "", true},
-        {"identificação sem layout", [](TParametros& p, TRegistroAbate&) {
-             p.idLayoutEtqIdentificaAbate = Value();
-         }, "", "", kAvisoLayoutIdentificacao, false},
-        {"identificação inativa", [](TParametros& p, TRegistroAbate&) {
-             p.layout_etiqueta_ativo = Value(0);
-         }, "", "", avisoInativo(1), false},
-        {"identificação sem SQL", [](TParametros& p, TRegistroAbate&) {
-             p.idLayoutEtqIdentificaAbate = Value(94);
-         }, "", "", kAvisoSqlIdentificacao, false},
-        {"identificação com layout inativo na tabela", [](TParametros& p, TRegistroAbate&) {
-             p.idLayoutEtqIdentificaAbate = Value(93);
-         }, "", "", "É necessário informar o SQL para o Layout 93, informado em: "
-                    "\"Parâmetros Compra de Gado\" - Aba \"Abate\" - \"Rastreabilidade\" - "
-                    "\"Ponto de Controle\" - Campo \"Layout Etiqueta Identificação!", false},
-        {"identificação em ZPL, couro em campos", [](TParametros& p, TRegistroAbate&) {
+        {"sem etiqueta no ponto",
+         [](TParametros& p, TRegistroAbate&) { p.metodoIdentificaAnimalAbate = Value("C"); }, "",
+         "^XA", "", true},
+        {"couro desligado na estação",
+         [](TParametros& p, TRegistroAbate&) { p.imprimir_etiqueta_couro_p1 = Value(0); },
+         "BRINCO:", "", "", true},
+        {"couro sem parâmetro",
+         [](TParametros& p, TRegistroAbate&) { p.imprimir_etiqueta_couro_p1 = Value(); },
+         "BRINCO:", "", "", true},
+        {"couro desligado no lote",
+         [](TParametros&, TRegistroAbate& r) { r.ImprimirEtiquetaCouro = 0; }, "BRINCO:", "", "",
+         true},
+        {"identificação sem layout",
+         [](TParametros& p, TRegistroAbate&) { p.idLayoutEtqIdentificaAbate = Value(); }, "", "",
+         kAvisoLayoutIdentificacao, false},
+        {"identificação inativa",
+         [](TParametros& p, TRegistroAbate&) { p.layout_etiqueta_ativo = Value(0); }, "", "",
+         avisoInativo(1), false},
+        {"identificação sem SQL",
+         [](TParametros& p, TRegistroAbate&) { p.idLayoutEtqIdentificaAbate = Value(94); }, "", "",
+         kAvisoSqlIdentificacao, false},
+        {"identificação com layout inativo na tabela",
+         [](TParametros& p, TRegistroAbate&) { p.idLayoutEtqIdentificaAbate = Value(93); }, "", "",
+         "É necessário informar o SQL para o Layout 93, informado em: "
+         "\"Parâmetros Compra de Gado\" - Aba \"Abate\" - \"Rastreabilidade\" - "
+         "\"Ponto de Controle\" - Campo \"Layout Etiqueta Identificação!",
+         false},
+        {"identificação em ZPL, couro em campos",
+         [](TParametros& p, TRegistroAbate&) {
              p.idLayoutEtqIdentificaAbate = Value(2);
              p.novo_layout = Value(1);
              p.layout_etiqueta_couro = Value(3);
              p.novo_layout_etiqueta_couro = Value(0);
-         }, "^XA", "COURO - ", "", true},
-        {"couro sem layout", [](TParametros& p, TRegistroAbate&) {
-             p.layout_etiqueta_couro = Value();
-         }, "BRINCO:", "", kAvisoLayoutCouro, true},
-        {"couro inativo", [](TParametros& p, TRegistroAbate&) {
-             p.layout_etiqueta_couro_ativo = Value(0);
-         }, "BRINCO:", "", avisoInativo(4), true},
-        {"couro sem SQL", [](TParametros& p, TRegistroAbate&) {
-             p.layout_etiqueta_couro = Value(93);
-         }, "BRINCO:", "", kAvisoSqlCouro, true},
-        {"impressora de identificação inacessível", [this](TParametros& p, TRegistroAbate&) {
+         },
+         "^XA", "COURO - ", "", true},
+        {"couro sem layout",
+         [](TParametros& p, TRegistroAbate&) { p.layout_etiqueta_couro = Value(); }, "BRINCO:", "",
+         kAvisoLayoutCouro, true},
+        {"couro inativo",
+         [](TParametros& p, TRegistroAbate&) { p.layout_etiqueta_couro_ativo = Value(0); },
+         "BRINCO:", "", avisoInativo(4), true},
+        {"couro sem SQL",
+         [](TParametros& p, TRegistroAbate&) { p.layout_etiqueta_couro = Value(93); },
+         "BRINCO:", "", kAvisoSqlCouro, true},
+        {"impressora de identificação inacessível",
+         [this](TParametros& p, TRegistroAbate&) {
              p.portaImpressora = impressoras.caminho("sem-pasta/identificacao.prn");
-         }, "", "", "", false},
-        {"impressora do couro inacessível", [this](TParametros& p, TRegistroAbate&) {
+         },
+         "", "", "", false},
+        {"impressora do couro inacessível",
+         [this](TParametros& p, TRegistroAbate&) {
              p.portaImpressoraCouro = impressoras.caminho("sem-pasta/couro.prn");
-         }, "BRINCO:", "", "", true},
+         },
+         "BRINCO:", "", "", true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);

@@ -28,16 +28,7 @@ class Reimpressao : public Conectado {
         Conectado::SetUp();
         auto& p = tela.Parametros;
         p.defaultCompany = Value(1);
-        p.metodoIdentificaAnimalAbate = Value("E");
-        p.idLayoutEtqIdentificaAbate = Value(1);
-        p.layout_etiqueta_ativo = Value(1);
-        p.novo_layout = Value(0);
-        p.portaImpressora = impressoras.caminho("identificacao.prn");
-        p.imprimir_etiqueta_couro_p1 = Value(1);
-        p.layout_etiqueta_couro = Value(4);
-        p.layout_etiqueta_couro_ativo = Value(1);
-        p.novo_layout_etiqueta_couro = Value(1);
-        p.portaImpressoraCouro = impressoras.caminho("couro.prn");
+        configurarEtiquetas(p, impressoras);
         definirData(0);
         // The screen holds the next animal of a lot that prints hide labels.
         tela.RegistroAbate.sequenciaAbate = Value(8);
