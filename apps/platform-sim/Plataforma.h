@@ -40,11 +40,11 @@ struct ConfiguracaoPlataforma {
 
 // The platform's behaviour, attached to an HTTP(S) server.
 class Plataforma {
-public:
+  public:
     Plataforma(ConfiguracaoPlataforma configuracao, const std::atomic<bool>& parar);
     void instalar(httplib::Server& servidor);
 
-private:
+  private:
     void tokenSimples(const httplib::Request& req, httplib::Response& res);
     void tokenRest(const httplib::Request& req, httplib::Response& res);
     void recurso(const httplib::Request& req, httplib::Response& res);

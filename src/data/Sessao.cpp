@@ -33,8 +33,7 @@ void prepararSessaoBanco(Connection& conexao, const std::string& defaultCompany)
 std::unique_ptr<Connection> abrirBancoNomeado(const std::string& nome) {
     const auto& perfis = configuracaoInstalacao().bancosNomeados;
     const auto achado = perfis.find(maiusculas(aparar(nome)));
-    if (achado == perfis.end() || achado->second.servidor.empty() ||
-        achado->second.usuario.empty())
+    if (achado == perfis.end() || achado->second.servidor.empty() || achado->second.usuario.empty())
         throw std::runtime_error("O banco de dados \"" + nome +
                                  "\" não está configurado na instalação ([database." + nome +
                                  "] com server e user).");

@@ -67,10 +67,12 @@ void iniciarCurl() {
             throw ErroTransporte("Tempo esgotado aguardando o servidor: " + texto, false);
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
-            throw ErroTransporte("Falha na verificação do certificado do servidor: " + texto, false);
+            throw ErroTransporte("Falha na verificação do certificado do servidor: " + texto,
+                                 false);
         case CURLE_SSL_CONNECT_ERROR:
             throw ErroTransporte("Falha na conexão segura com o servidor: " + texto, false);
-        default: throw ErroTransporte(texto, false);
+        default:
+            throw ErroTransporte(texto, false);
     }
 }
 

@@ -15,8 +15,8 @@ struct Requisicao {
     std::string url;
     std::vector<std::pair<std::string, std::string>> cabecalhos;  // sent in this order
     std::string corpo;                                            // POST and PUT only
-    long limiteConexaoMs = 0;  // 0: libcurl's default
-    long limiteLeituraMs = 0;  // longest silence once connected; 0: none
+    long limiteConexaoMs = 0;                                     // 0: libcurl's default
+    long limiteLeituraMs = 0;         // longest silence once connected; 0: none
     std::string arquivoCertificados;  // trusted certificates (PEM); empty: the system's store
 };
 
@@ -29,12 +29,12 @@ struct Resposta {
 // reached at all (name not resolved, connection refused, connect time-out); the message then
 // starts with "Socket Error". The message never holds the request's headers or body.
 class ErroTransporte : public std::runtime_error {
-public:
+  public:
     ErroTransporte(const std::string& mensagem, bool servidorInalcancavel)
         : std::runtime_error(mensagem), inalcancavel_(servidorInalcancavel) {}
     bool servidorInalcancavel() const { return inalcancavel_; }
 
-private:
+  private:
     bool inalcancavel_;
 };
 

@@ -20,9 +20,9 @@ void escaparUnidade(std::string& saida, unsigned unidade) {
 }
 
 bool semEscape(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '!' || c == '$' || c == '\'' || c == '(' || c == ')' || c == '*' || c == '-' ||
-           c == '.' || c == '_' || c == '@';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '!' ||
+           c == '$' || c == '\'' || c == '(' || c == ')' || c == '*' || c == '-' || c == '.' ||
+           c == '_' || c == '@';
 }
 
 using Json = nlohmann::json;
@@ -33,7 +33,8 @@ std::string jsonDoValor(const Json& valor) {
     switch (valor.type()) {
         case Json::value_t::object: {
             ObjetoJson objeto;
-            for (const auto& [chave, membro] : valor.items()) objeto.bruto(chave, jsonDoValor(membro));
+            for (const auto& [chave, membro] : valor.items())
+                objeto.bruto(chave, jsonDoValor(membro));
             return objeto.json();
         }
         case Json::value_t::array: {
@@ -41,22 +42,32 @@ std::string jsonDoValor(const Json& valor) {
             for (const auto& elemento : valor) elementos.push_back(jsonDoValor(elemento));
             return arrayJson(elementos);
         }
-        case Json::value_t::string: return textoJson(valor.get_ref<const std::string&>());
-        default: return textoDoValor(valor);
+        case Json::value_t::string:
+            return textoJson(valor.get_ref<const std::string&>());
+        default:
+            return textoDoValor(valor);
     }
 }
 
 std::string textoDoValor(const Json& valor) {
     switch (valor.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return valor.get<bool>() ? "true" : "false";
-        case Json::value_t::number_integer: return std::to_string(valor.get<std::int64_t>());
-        case Json::value_t::number_unsigned: return std::to_string(valor.get<std::uint64_t>());
-        case Json::value_t::number_float: return realJson(valor.get<double>());
-        case Json::value_t::string: return valor.get<std::string>();
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return valor.get<bool>() ? "true" : "false";
+        case Json::value_t::number_integer:
+            return std::to_string(valor.get<std::int64_t>());
+        case Json::value_t::number_unsigned:
+            return std::to_string(valor.get<std::uint64_t>());
+        case Json::value_t::number_float:
+            return realJson(valor.get<double>());
+        case Json::value_t::string:
+            return valor.get<std::string>();
         case Json::value_t::object:
-        case Json::value_t::array: return jsonDoValor(valor);
-        default: return {};
+        case Json::value_t::array:
+            return jsonDoValor(valor);
+        default:
+            return {};
     }
 }
 
@@ -70,14 +81,30 @@ std::string textoJson(std::string_view utf8) {
     for (std::size_t p = 0; p < utf8.size();) {
         const char c = utf8[p];
         switch (c) {
-            case '\b': saida += "\\b"; break;
-            case '\t': saida += "\\t"; break;
-            case '\n': saida += "\\n"; break;
-            case '\f': saida += "\\f"; break;
-            case '\r': saida += "\\r"; break;
-            case '"': saida += "\\\""; break;
-            case '\\': saida += "\\\\"; break;
-            case '/': saida += anterior == '<' ? "\\/" : "/"; break;
+            case '\b':
+                saida += "\\b";
+                break;
+            case '\t':
+                saida += "\\t";
+                break;
+            case '\n':
+                saida += "\\n";
+                break;
+            case '\f':
+                saida += "\\f";
+                break;
+            case '\r':
+                saida += "\\r";
+                break;
+            case '"':
+                saida += "\\\"";
+                break;
+            case '\\':
+                saida += "\\\\";
+                break;
+            case '/':
+                saida += anterior == '<' ? "\\/" : "/";
+                break;
             default:
                 if (semEscape(c)) {
                     saida += c;
@@ -139,7 +166,9 @@ ObjetoJson& ObjetoJson::real(std::string_view chave, double valor) {
 ObjetoJson& ObjetoJson::booleano(std::string_view chave, bool valor) {
     return definir(chave, valor ? "true" : "false");
 }
-ObjetoJson& ObjetoJson::nulo(std::string_view chave) { return definir(chave, "null"); }
+ObjetoJson& ObjetoJson::nulo(std::string_view chave) {
+    return definir(chave, "null");
+}
 ObjetoJson& ObjetoJson::bruto(std::string_view chave, std::string jsonTexto) {
     return definir(chave, std::move(jsonTexto));
 }
@@ -179,8 +208,8 @@ LeituraJson LeituraJson::ler(std::string_view texto) {
     // Deep nesting is refused while parsing, so that nothing later recurses without bound.
     const Json::parser_callback_t limite = [](int profundidade, Json::parse_event_t, Json&) {
         if (profundidade > kProfundidadeMaxima)
-            throw ErroJson("JSON aninhado demais (mais de " +
-                           std::to_string(kProfundidadeMaxima) + " níveis)");
+            throw ErroJson("JSON aninhado demais (mais de " + std::to_string(kProfundidadeMaxima) +
+                           " níveis)");
         return true;
     };
     try {
@@ -194,8 +223,12 @@ LeituraJson LeituraJson::ler(std::string_view texto) {
     return LeituraJson(std::move(dados));
 }
 
-bool LeituraJson::ehObjeto() const { return dados_->valor.is_object(); }
-bool LeituraJson::ehArray() const { return dados_->valor.is_array(); }
+bool LeituraJson::ehObjeto() const {
+    return dados_->valor.is_object();
+}
+bool LeituraJson::ehArray() const {
+    return dados_->valor.is_array();
+}
 
 bool LeituraJson::temMembro(std::string_view nome) const {
     return dados_->valor.is_object() && dados_->valor.contains(nome);
@@ -221,6 +254,8 @@ LeituraJson LeituraJson::elemento(std::size_t indice) const {
     return LeituraJson(std::move(dados));
 }
 
-std::string LeituraJson::texto() const { return textoDoValor(dados_->valor); }
+std::string LeituraJson::texto() const {
+    return textoDoValor(dados_->valor);
+}
 
 }  // namespace zanto::json

@@ -17,7 +17,7 @@ namespace zanto::json {
 
 // A text that is no JSON, a missing member, or a value of the wrong shape.
 class ErroJson : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -30,7 +30,7 @@ std::string realJson(double valor);
 // An object under construction; members keep the order they were added in and a key equal to an
 // existing one (ignoring case) replaces that member in place.
 class ObjetoJson {
-public:
+  public:
     ObjetoJson& texto(std::string_view chave, std::string_view valorUtf8);
     ObjetoJson& inteiro(std::string_view chave, std::int64_t valor);
     ObjetoJson& real(std::string_view chave, double valor);
@@ -42,7 +42,7 @@ public:
     std::string json() const;
     std::size_t quantidade() const { return membros_.size(); }
 
-private:
+  private:
     ObjetoJson& definir(std::string_view chave, std::string valor);
     std::vector<std::pair<std::string, std::string>> membros_;
 };
@@ -55,7 +55,7 @@ std::string arrayJson(const std::vector<std::string>& elementosJson);
 // form (two decimals in double quotes); true, false and null as those words; a nested object or
 // array as its JSON text in the writer's form.
 class LeituraJson {
-public:
+  public:
     // Parses a whole text; throws ErroJson when it is no JSON (or nests deeper than 200 levels).
     static LeituraJson ler(std::string_view texto);
 
@@ -73,7 +73,7 @@ public:
 
     struct Dados;
 
-private:
+  private:
     explicit LeituraJson(std::shared_ptr<const Dados> dados);
     std::shared_ptr<const Dados> dados_;
 };

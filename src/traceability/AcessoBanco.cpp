@@ -25,7 +25,8 @@ void AcessoBanco::executar(const std::function<void(Connection&)>& trabalho) con
         return;
     }
     if (dbname_.empty())
-        throw std::runtime_error("Integração sem banco de dados: informe a conexão ou o nome do banco.");
+        throw std::runtime_error(
+            "Integração sem banco de dados: informe a conexão ou o nome do banco.");
     const std::unique_ptr<Connection> conexao = abrirBancoNomeado(dbname_);
     trabalho(*conexao);
 }

@@ -11,7 +11,7 @@ class Connection;
 // connection opened for that name from the installation's named profile, closed afterwards) or
 // by an open connection that the caller owns (work runs inside whatever transaction is open).
 class AcessoBanco {
-public:
+  public:
     AcessoBanco() = default;  // bound to nothing yet
     static AcessoBanco porNome(std::string dbname);
     static AcessoBanco porConexao(Connection* conexao);
@@ -25,7 +25,7 @@ public:
     // nothing or when the named profile cannot be opened; errors of the work pass through.
     void executar(const std::function<void(Connection&)>& trabalho) const;
 
-private:
+  private:
     std::string dbname_;
     Connection* conexao_ = nullptr;
 };

@@ -27,10 +27,10 @@ std::string formatarDataJson(DateTime valor, bool comHora) {
                       unsigned(data.month()), unsigned(data.day()));
     } else {
         const hh_mm_ss hora{floor<milliseconds>(valor - dia)};
-        std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d.%03d",
-                      int(data.year()), unsigned(data.month()), unsigned(data.day()),
-                      int(hora.hours().count()), int(hora.minutes().count()),
-                      int(hora.seconds().count()), int(hora.subseconds().count()));
+        std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d.%03d", int(data.year()),
+                      unsigned(data.month()), unsigned(data.day()), int(hora.hours().count()),
+                      int(hora.minutes().count()), int(hora.seconds().count()),
+                      int(hora.subseconds().count()));
     }
     return buffer;
 }
@@ -45,26 +45,40 @@ void acrescentarMembro(json::ObjetoJson& objeto, const ResultSet& dados,
     const int indice = dados.indiceCampo(item.NomeColunaDataSet());
     if (indice < 0) {
         switch (tipo) {
-            case tpString: objeto.texto(chave, ""); break;
+            case tpString:
+                objeto.texto(chave, "");
+                break;
             case tpNumeric:
-            case tpInteger: objeto.inteiro(chave, 0); break;
-            case tpBoolean: objeto.booleano(chave, false); break;
-            default: objeto.nulo(chave); break;
+            case tpInteger:
+                objeto.inteiro(chave, 0);
+                break;
+            case tpBoolean:
+                objeto.booleano(chave, false);
+                break;
+            default:
+                objeto.nulo(chave);
+                break;
         }
         return;
     }
     static const Value kNulo;
     const Value& valor = dados.eof() ? kNulo : dados.valor(std::size_t(indice));
     switch (tipo) {
-        case tpString: objeto.texto(chave, valor.toString()); break;
+        case tpString:
+            objeto.texto(chave, valor.toString());
+            break;
         case tpNumeric:
             if (inteiroAte32Bits(dados.colunas()[std::size_t(indice)].tipo))
                 objeto.inteiro(chave, valor.isNull() ? 0 : valor.toInt64());
             else
                 objeto.real(chave, valor.isNull() ? 0.0 : valor.toDouble());
             break;
-        case tpInteger: objeto.inteiro(chave, valor.isNull() ? 0 : valor.toInt64()); break;
-        case tpBoolean: objeto.booleano(chave, !valor.isNull() && valor.toBool()); break;
+        case tpInteger:
+            objeto.inteiro(chave, valor.isNull() ? 0 : valor.toInt64());
+            break;
+        case tpBoolean:
+            objeto.booleano(chave, !valor.isNull() && valor.toBool());
+            break;
         case tpDate:
         case tpDateTime:
             if (aparar(valor.toString()).empty())
@@ -72,7 +86,8 @@ void acrescentarMembro(json::ObjetoJson& objeto, const ResultSet& dados,
             else
                 objeto.texto(chave, formatarDataJson(valor.toDateTime(), tipo == tpDateTime));
             break;
-        case tpMoney: break;
+        case tpMoney:
+            break;
     }
 }
 

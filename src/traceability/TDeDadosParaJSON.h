@@ -22,7 +22,7 @@ enum TJSONTipoCampo : std::uint8_t {
 // One mapping item: a data set column (matched ignoring case), the JSON key written for it and
 // the kind of value produced.
 class TDeDadosParaJSON {
-public:
+  public:
     TDeDadosParaJSON(std::string ANomeColunaDataSet, TJSONTipoCampo ATipoDoCampoJSon,
                      std::string ANomeColunaAPI)
         : FNomeColunaDataSet(std::move(ANomeColunaDataSet)),
@@ -36,7 +36,7 @@ public:
     void setNomeColunaAPI(std::string valor) { FNomeColunaAPI = std::move(valor); }
     void setTipoDoCampoJSON(TJSONTipoCampo valor) { FTipoDoCampoJSON = valor; }
 
-private:
+  private:
     std::string FNomeColunaDataSet;
     std::string FNomeColunaAPI;
     TJSONTipoCampo FTipoDoCampoJSON;

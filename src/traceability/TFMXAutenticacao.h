@@ -11,7 +11,7 @@ class Connection;
 // apart. Afterwards a plain value holder; it never talks to the network. The password is a
 // secret: nothing here logs or shows it.
 class TFMXAutenticacao {
-public:
+  public:
     // Named-database form; fails with "Atenção! URL não informada na API ECOTRACE" when the
     // API's URL is blank.
     TFMXAutenticacao(const std::string& ADBNAME, int ACodigoEmpresa, const std::string& ANomeAPI,
@@ -41,7 +41,7 @@ public:
     // A different connection switches to connection mode (name cleared); reloads nothing.
     void setSQLCONNECTION(Connection* valor);
 
-private:
+  private:
     void carregar(int ACodigoEmpresa, const std::string& ANomeAPI, int AIDAPI);
 
     std::string FEMAIL;

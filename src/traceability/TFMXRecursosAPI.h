@@ -13,7 +13,7 @@ class Query;
 // Turns the name of an API operation ("resource") into its configured endpoint and remembers the
 // id of the resource looked up last, which keys the integration log.
 class TFMXRecursosAPI {
-public:
+  public:
     TFMXRecursosAPI(const std::string& ADBNAME, const std::string& ANomeAPI, int AIDAPI);
     TFMXRecursosAPI(Connection* ASQLConnection, const std::string& ANomeAPI, int AIDAPI);
     ~TFMXRecursosAPI();
@@ -25,7 +25,9 @@ public:
     // blank.
     std::string BuscarRecurso(const std::string& ANomeRecurso);
 
-    std::string EnviaCorrelacionamentoAbate() { return BuscarRecurso("EnviaCorrelacionamentoAbate"); }
+    std::string EnviaCorrelacionamentoAbate() {
+        return BuscarRecurso("EnviaCorrelacionamentoAbate");
+    }
     std::string EnviaClassificacaoAbate() { return BuscarRecurso("EnviaClassificacaoAbate"); }
     std::string SolicitaCodigoBarras() { return BuscarRecurso("SolicitaCodigoBarras"); }
     std::string EscalaAbate() { return BuscarRecurso("EscalaAbate"); }
@@ -41,7 +43,7 @@ public:
     Connection* SQLConnection() const { return FSQLConnection; }
     bool IsDBX() const { return FIsDBX; }
 
-private:
+  private:
     Connection* FSQLConnection = nullptr;
     std::unique_ptr<Query> FBuscaRecursoDBX;  // the kept lookup in connection mode
     bool FIsDBX = false;

@@ -19,14 +19,19 @@ constexpr const char* kRecursoTokenRest = "/auth/get-token";
 
 const char* nomeMetodo(TRESTRequestMethod metodo) {
     switch (metodo) {
-        case TRESTRequestMethod::rmGET: return "GET";
-        case TRESTRequestMethod::rmPUT: return "PUT";
-        case TRESTRequestMethod::rmPOST: break;
+        case TRESTRequestMethod::rmGET:
+            return "GET";
+        case TRESTRequestMethod::rmPUT:
+            return "PUT";
+        case TRESTRequestMethod::rmPOST:
+            break;
     }
     return "POST";
 }
 
-bool sucesso(long status) { return status >= 200 && status <= 299; }
+bool sucesso(long status) {
+    return status >= 200 && status <= 299;
+}
 
 // The first of the named members the reply holds, when it is a JSON object.
 bool membroDoErro(const std::string& corpo, std::initializer_list<const char*> nomes,
@@ -53,7 +58,7 @@ std::string textoDoStatus(const std::string& corpo) {
 std::string textoDoErroTransporte(const std::exception& erro) {
     const std::string mensagem = erro.what();
     return maiusculas(mensagem).find("SOCKET ERROR") != std::string::npos ? kSocketErrorServidor
-                                                                           : mensagem;
+                                                                          : mensagem;
 }
 
 // "base" + "/" + "resource" with exactly one slash between them.
@@ -66,7 +71,9 @@ std::string juntarUrl(const std::string& base, const std::string& recurso) {
     return esquerda + "/" + recurso.substr(inicio);
 }
 
-std::string arquivoCertificados() { return configuracaoInstalacao().certificadosConfiaveis; }
+std::string arquivoCertificados() {
+    return configuracaoInstalacao().certificadosConfiaveis;
+}
 
 }  // namespace
 
@@ -162,8 +169,7 @@ bool TFMXTransporte::ExecutarRequisicaoREST(int ATipoToken, TRESTRequestMethod A
                                             const std::string& APayload,
                                             const std::string& AToken) {
     FMSGRetorno.clear();
-    const auto credenciais =
-        criarCredenciais(Acesso, FCodigoEmpresaAutenticacao, FIdApiIntegracao);
+    const auto credenciais = criarCredenciais(Acesso, FCodigoEmpresaAutenticacao, FIdApiIntegracao);
 
     http::Requisicao requisicao;
     requisicao.metodo = nomeMetodo(AMetodo);
@@ -187,9 +193,10 @@ bool TFMXTransporte::ExecutarRequisicaoREST(int ATipoToken, TRESTRequestMethod A
     if (resposta.status != 200) {
         const std::string inicio =
             "O Serviço (" + FServico + ") falhou. Código: " + std::to_string(resposta.status);
-        if (resposta.corpo.empty()) throw std::runtime_error(inicio + " Mensagem: Erro desconhecido");
-        throw std::runtime_error(inicio + " Mensagem: " +
-                                 json::LeituraJson::ler(resposta.corpo).membro("message"));
+        if (resposta.corpo.empty())
+            throw std::runtime_error(inicio + " Mensagem: Erro desconhecido");
+        throw std::runtime_error(
+            inicio + " Mensagem: " + json::LeituraJson::ler(resposta.corpo).membro("message"));
     }
     FMSGRetorno = resposta.corpo;
     return true;
@@ -241,8 +248,7 @@ std::string TFMXTransporte::AutenticacaoEcoTraceMETODO() {
 }
 
 std::string TFMXTransporte::AutenticacaoExceptionEcoTraceMETODO_IA() {
-    const auto credenciais =
-        criarCredenciais(Acesso, FCodigoEmpresaAutenticacao, FIdApiIntegracao);
+    const auto credenciais = criarCredenciais(Acesso, FCodigoEmpresaAutenticacao, FIdApiIntegracao);
 
     http::Requisicao requisicao;
     requisicao.metodo = "POST";
@@ -259,11 +265,12 @@ std::string TFMXTransporte::AutenticacaoExceptionEcoTraceMETODO_IA() {
 
     const http::Resposta resposta = http::executar(requisicao);
     if (resposta.status != 200) {
-        const std::string inicio = "Autenticação falhou. Código: " + std::to_string(resposta.status);
+        const std::string inicio =
+            "Autenticação falhou. Código: " + std::to_string(resposta.status);
         if (resposta.corpo.empty())
             throw std::runtime_error(inicio + " Mensagem:  Erro desconhecido");
-        throw std::runtime_error(inicio + " Mensagem: " +
-                                 json::LeituraJson::ler(resposta.corpo).membro("message"));
+        throw std::runtime_error(
+            inicio + " Mensagem: " + json::LeituraJson::ler(resposta.corpo).membro("message"));
     }
     return json::LeituraJson::ler(resposta.corpo).membro("token");
 }

@@ -32,11 +32,11 @@ inline constexpr const char* kEnvioFalhaAutenticacao =
 // for each request in the bound data-access mode. Passwords and tokens never appear in any
 // message or log text produced here.
 class TFMXTransporte {
-public:
+  public:
     TFMXTransporte();
 
     // The state the operations set before a request, and the reply of the last one.
-    std::string FServico;     // endpoint of the current request
+    std::string FServico;  // endpoint of the current request
     TIntegracao FIntegracao = TIntegracao::tiCorrelacionamento;
     std::string FMSGRetorno;  // text of the last reply received
     int FCodigoEmpresaAutenticacao = 0;
@@ -70,7 +70,7 @@ public:
     // Token through the REST client, one try; throws with the message on failure.
     std::string AutenticacaoExceptionEcoTraceMETODO_IA();
 
-private:
+  private:
     http::Requisicao requisicaoTokenSimples();
 
     std::vector<std::pair<std::string, std::string>> FCustomHeaders;

@@ -52,7 +52,10 @@ std::u32string hexParaCaracteres(std::u32string_view hex) {
 // Latin-1 letters with their base letter (from U+00C0); 0 where there is none.
 using namespace std::string_view_literals;
 constexpr std::string_view kSemAcentoC0 =
-    "AAAAAAACEEEEIIII" "DNOOOOO\0OUUUUY\0s" "aaaaaaaceeeeiiii" "dnooooo\0ouuuuy\0y"sv;
+    "AAAAAAACEEEEIIII"
+    "DNOOOOO\0OUUUUY\0s"
+    "aaaaaaaceeeeiiii"
+    "dnooooo\0ouuuuy\0y"sv;
 static_assert(kSemAcentoC0.size() == 64);
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace zanto {
 // Text helpers of the platform integration. Texts are UTF-8; "character" means a Unicode code
 // point, written back as UTF-8.
 class TFMXUtils {
-public:
+  public:
     // Each character's code as (at least) two upper-case hexadecimal digits.
     static std::string StringToHex(const std::string& texto);
     // Pairs of hexadecimal digits from the start, each the character of that code; the first

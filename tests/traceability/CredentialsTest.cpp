@@ -21,7 +21,7 @@ TEST(TraceabilityCredentials, HostEPortaDaUrl) {
         {"https://plataforma.example:8443", "plataforma.example", "8443"},
         {"http://plataforma.example", "plataforma.example", ""},
         {"https://h.example:8443/api/v1/x", "h.example", "8443/api/v"},  // cut to 10
-        {"h:80", "", "80"},             // no "//": from the second character
+        {"h:80", "", "80"},  // no "//": from the second character
         {"plataforma:1", "lataforma", "1"},
         {"", "", ""},
         {"   ", "  ", ""},
@@ -39,7 +39,7 @@ TEST(TraceabilityCredentials, HostEPortaDaUrl) {
 }
 
 class Credenciais : public teste::Conectado {
-protected:
+  protected:
     void SetUp() override {
         Conectado::SetUp();
         // API 7 by the platform's name in mixed case, API 8 another one with the same resource
@@ -51,7 +51,8 @@ protected:
             "       (8, 'OUTRA', 'outro', 'x', 'http://outra.example');"
             "INSERT INTO zanto_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, "
             "       nome_recurso, stored_procedure) VALUES "
-            "  (71, 7, 'EnviaCorrelacionamentoAbate', '  https://plataforma.example:8443/correl  '),"
+            "  (71, 7, 'EnviaCorrelacionamentoAbate', '  https://plataforma.example:8443/correl  "
+            "'),"
             "  (72, 7, 'ConsultaSequencial', '/api/sequencial'),"
             "  (73, 7, 'EscalaAbate', '   '),"
             "  (81, 8, 'CancelaPeso', 'http://outra.example/cancela');");
@@ -113,8 +114,9 @@ TEST_F(Credenciais, UrlEmBrancoSoRecusadaPorNomeDeBanco) {
     } catch (const std::runtime_error& erro) {
         EXPECT_STREQ(erro.what(), "Atenção! URL não informada na API ECOTRACE");
     }
-    banco.admin("UPDATE zanto_mat.integracao_api SET url = 'http://p.example:81' "
-                "WHERE id_integracao_api = 7");
+    banco.admin(
+        "UPDATE zanto_mat.integracao_api SET url = 'http://p.example:81' "
+        "WHERE id_integracao_api = 7");
     const TFMXAutenticacao nomeado("PLATAFORMA", 1, "ECOTRACE", 0);
     EXPECT_FALSE(nomeado.IsDBX());
     EXPECT_EQ(nomeado.DBNAME(), "PLATAFORMA");
@@ -136,7 +138,8 @@ TEST_F(Credenciais, RecursosProcuradosPelaApiDoConstrutor) {
         int ultimoId;
     };
     const Caso casos[] = {
-        {"ECOTRACE", 0, "EnviaCorrelacionamentoAbate", "https://plataforma.example:8443/correl", 71},
+        {"ECOTRACE", 0, "EnviaCorrelacionamentoAbate", "https://plataforma.example:8443/correl",
+         71},
         {"ecotrace", 0, "ConsultaSequencial", "/api/sequencial", 72},
         {"ECOTRACE", 0, "EscalaAbate", nullptr, 73},  // blank endpoint: the id stays
         {"ECOTRACE", 0, "CancelaPeso", nullptr, 0},   // configured for another API only

@@ -28,10 +28,11 @@ TEST(TraceabilityJson, TextosEscapadosComoAPlataformaLe) {
         {"ação", "\"a\\u00E7\\u00E3o\""},
         {"€", "\"\\u20AC\""},
         {"\xF0\x9F\x98\x80", "\"\\uD83D\\uDE00\""},  // outside the basic plane: a UTF-16 pair
-        {"a\xFF", "\"a\\u00FF\""},                    // not UTF-8: the byte itself
+        {"a\xFF", "\"a\\u00FF\""},                   // not UTF-8: the byte itself
         {"", "\"\""},
     };
-    for (const auto& caso : casos) EXPECT_EQ(json::textoJson(caso.entrada), caso.esperado) << caso.entrada;
+    for (const auto& caso : casos)
+        EXPECT_EQ(json::textoJson(caso.entrada), caso.esperado) << caso.entrada;
 }
 
 TEST(TraceabilityJson, RealComDuasCasasEntreAspas) {
@@ -78,7 +79,8 @@ TEST(TraceabilityJson, LeituraFalhaSemRevelarOTexto) {
     // A missing member fails: callers fall back from one member to another on it.
     EXPECT_THROW(LeituraJson::ler(R"({"a":1})").membro("A"), json::ErroJson);
     EXPECT_THROW(LeituraJson::ler("[1]").membro("a"), json::ErroJson);
-    for (const char* texto : {"", "   ", "<html>", "{\"token\":\"abc123secret", "{'a':1}", "[1,]"}) {
+    for (const char* texto :
+         {"", "   ", "<html>", "{\"token\":\"abc123secret", "{'a':1}", "[1,]"}) {
         try {
             LeituraJson::ler(texto);
             ADD_FAILURE() << "parsed: " << texto;
@@ -127,7 +129,8 @@ TEST(TraceabilityUtils, Hexadecimais) {
     EXPECT_EQ(TFMXUtils::ReplaceHexToString("a\\u0020b"), "a b");
     EXPECT_EQ(TFMXUtils::ReplaceHexToString("x\\u0041y\\u0041z\\u00E7"), "xAyAzç");
     EXPECT_EQ(TFMXUtils::ReplaceHexToString("sem escapes"), "sem escapes");
-    EXPECT_EQ(TFMXUtils::ReplaceHexToString("\\u005Cu0041"), "A");  // a decoded "\" starts a new escape
+    EXPECT_EQ(TFMXUtils::ReplaceHexToString("\\u005Cu0041"),
+              "A");  // a decoded "\" starts a new escape
     EXPECT_EQ(TFMXUtils::ReplaceHexToString("fim\\u00"), "fim");
     EXPECT_THROW(TFMXUtils::ReplaceHexToString("\\uZZ41"), std::invalid_argument);
 

@@ -10,7 +10,7 @@ namespace zanto {
 namespace {
 
 class Mapeamento : public teste::Conectado {
-protected:
+  protected:
     ResultSet consulta(const std::string& sql) {
         return Query(Global_Library->DBXConnection, sql).abrir();
     }
@@ -70,7 +70,7 @@ TEST_F(Mapeamento, NumericoInteiroOuDecimalPeloTipoDaColuna) {
         {"250.5::numeric(8,2)", "\"250.50\""},
         {"0::numeric(8,2)", "\"0.00\""},
         {"NULL::numeric(8,2)", "\"0.00\""},
-        {"312::numeric(4,0)", "312"},       // a 16-bit integer column: a bare integer
+        {"312::numeric(4,0)", "312"},  // a 16-bit integer column: a bare integer
         {"312::integer", "312"},
         {"312::numeric(15,0)", "\"312.00\""},  // wider than 32 bits: a decimal
     };
@@ -123,8 +123,9 @@ TEST_F(Mapeamento, ArrayDeTodasAsLinhas) {
 }
 
 TEST_F(Mapeamento, EscalaComNotasFiscaisPorUltimo) {
-    ResultSet escala = consulta("SELECT * FROM zanto_pec.v_escala_abate_ecotrace "
-                                "ORDER BY id_lote_abate LIMIT 1");
+    ResultSet escala = consulta(
+        "SELECT * FROM zanto_pec.v_escala_abate_ecotrace "
+        "ORDER BY id_lote_abate LIMIT 1");
     ASSERT_FALSE(escala.vazio());
     ResultSet notas = consulta("SELECT * FROM zanto_pec.v_nota_fiscal_ecotrace");
     const std::string arrayNotas = MontarJSONArray(&notas, MapeamentoNotasFiscais);

@@ -26,7 +26,7 @@ inline constexpr const char* kCnpjEmpresa1 = "12345678000190";
 
 // A private temporary folder, removed with everything in it.
 class PastaTemporaria {
-public:
+  public:
     PastaTemporaria() {
         char modelo[] = "/tmp/zanto-platform-XXXXXX";
         if (!mkdtemp(modelo)) throw std::runtime_error("mkdtemp failed");
@@ -40,14 +40,14 @@ public:
     PastaTemporaria& operator=(const PastaTemporaria&) = delete;
     const std::string& caminho() const { return caminho_; }
 
-private:
+  private:
     std::string caminho_;
 };
 
 // The platform stand-in (bin/zanto-platform-sim beside the tests' build) on 127.0.0.1 with a free
 // port, recording into a private folder; stopped by this object whatever happens in the test.
 class PlataformaSimulada {
-public:
+  public:
     static std::string programa() {
         std::error_code erro;
         const auto exe = std::filesystem::read_symlink("/proc/self/exe", erro);
@@ -56,8 +56,8 @@ public:
 
     explicit PlataformaSimulada(std::vector<std::string> argumentos = {}) {
         registro_ = pasta_.caminho() + "/requests.jsonl";
-        std::vector<std::string> todos{programa(), "--email", kEmailPlataforma,
-                                       "--cnpj",   kCnpjEmpresa1, "--record", registro_};
+        std::vector<std::string> todos{programa(),    "--email",  kEmailPlataforma, "--cnpj",
+                                       kCnpjEmpresa1, "--record", registro_};
         todos.insert(todos.end(), argumentos.begin(), argumentos.end());
         int saida[2];
         if (pipe(saida) != 0) throw std::runtime_error("pipe failed");
@@ -97,7 +97,7 @@ public:
         return linhas;
     }
 
-private:
+  private:
     void parar() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
@@ -116,15 +116,16 @@ private:
 inline void criarCertificado(const std::string& pasta, const std::string& nomeAlternativo) {
     const std::string comando =
         "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-        " -subj /CN=zanto-test -addext subjectAltName=" + nomeAlternativo +
-        " -keyout " + pasta + "/key.pem -out " + pasta + "/cert.pem >/dev/null 2>&1";
+        " -subj /CN=zanto-test -addext subjectAltName=" +
+        nomeAlternativo + " -keyout " + pasta + "/key.pem -out " + pasta +
+        "/cert.pem >/dev/null 2>&1";
     if (std::system(comando.c_str()) != 0) throw std::runtime_error("openssl req failed");
 }
 
 // An environment variable set for the life of this object, then restored; the installation
 // settings are read again both times.
 class VariavelAmbiente {
-public:
+  public:
     VariavelAmbiente(const char* nome, const std::string& valor) : nome_(nome) {
         if (const char* antigo = std::getenv(nome)) antigo_ = antigo, existia_ = true;
         setenv(nome, valor.c_str(), 1);
@@ -140,7 +141,7 @@ public:
     VariavelAmbiente(const VariavelAmbiente&) = delete;
     VariavelAmbiente& operator=(const VariavelAmbiente&) = delete;
 
-private:
+  private:
     const char* nome_;
     std::string antigo_;
     bool existia_ = false;
@@ -157,13 +158,14 @@ inline void configurarPlataforma(const TestDatabase& banco, const std::string& u
     };
     std::string sql =
         "INSERT INTO zanto_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) "
-        "VALUES (7, 'ECOTRACE', " + literal(kEmailPlataforma) + ", " + literal(kSenhaPlataforma) +
-        ", " + literal(url) + ");";
+        "VALUES (7, 'ECOTRACE', " +
+        literal(kEmailPlataforma) + ", " + literal(kSenhaPlataforma) + ", " + literal(url) + ");";
     int id = 70;
     for (const auto& [nome, endpoint] : recursos)
-        sql += "INSERT INTO zanto_mat.integracao_recurso (id_integracao_recurso, "
-               "id_integracao_api, nome_recurso, stored_procedure) VALUES (" +
-               std::to_string(id++) + ", 7, " + literal(nome) + ", " + literal(endpoint) + ");";
+        sql +=
+            "INSERT INTO zanto_mat.integracao_recurso (id_integracao_recurso, "
+            "id_integracao_api, nome_recurso, stored_procedure) VALUES (" +
+            std::to_string(id++) + ", 7, " + literal(nome) + ", " + literal(endpoint) + ");";
     banco.admin(sql);
 }
 

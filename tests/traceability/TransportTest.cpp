@@ -17,10 +17,11 @@ using teste::PlataformaSimulada;
 // The transport bound to the test database, with the platform configured at the stand-in's
 // address: resource "Correl" at <url>/api/correl and "ConsultaSequencial" at /api/sequencial.
 class Transporte : public teste::Conectado {
-protected:
+  protected:
     void configurar(const std::string& url) {
-        teste::configurarPlataforma(banco, url, {{"Correl", url + "/api/correl"},
-                                                 {"ConsultaSequencial", "/api/sequencial"}});
+        teste::configurarPlataforma(
+            banco, url,
+            {{"Correl", url + "/api/correl"}, {"ConsultaSequencial", "/api/sequencial"}});
         transporte.Acesso = AcessoBanco::porConexao(&Global_Library->DBXConnection);
         transporte.FCodigoEmpresaAutenticacao = 1;
         transporte.FServico = url + "/api/correl";
@@ -69,8 +70,8 @@ TEST_F(Transporte, TokenEOperacaoComCabecalhosECorposExatos) {
     EXPECT_EQ(transporte.FMSGRetorno, "{\"msg\":\"Recebido: POST /api/correl\",\"success\":true}");
 
     transporte.MetodoCliente = TRESTRequestMethod::rmGET;
-    const std::string consulta = MontarConsulta({{"in_dt_abate", "2026-03-04"},
-                                                 {"in_nr_lote_abate", "55-3 & 1"}});
+    const std::string consulta =
+        MontarConsulta({{"in_dt_abate", "2026-03-04"}, {"in_nr_lote_abate", "55-3 & 1"}});
     EXPECT_TRUE(transporte.ExecutarRequisicao(kTokenXAccess, token, consulta));
     transporte.MetodoCliente = TRESTRequestMethod::rmPUT;
     EXPECT_TRUE(transporte.ExecutarRequisicao(kTokenBearer, token, "[]"));
@@ -80,8 +81,9 @@ TEST_F(Transporte, TokenEOperacaoComCabecalhosECorposExatos) {
     const auto& pedidoToken = registros[0];
     EXPECT_EQ(ler(pedidoToken, "method"), "POST");
     EXPECT_EQ(ler(pedidoToken, "path"), "/Ecotrace/Autenticacao");
-    EXPECT_EQ(ler(pedidoToken, "body"),
-              "{\"cnpj\":\"12345678000190\",\"email\":\"demo@frigo.example\",\"password\":\"***\"}");
+    EXPECT_EQ(
+        ler(pedidoToken, "body"),
+        "{\"cnpj\":\"12345678000190\",\"email\":\"demo@frigo.example\",\"password\":\"***\"}");
     EXPECT_EQ(ler(pedidoToken, "status"), "200");
     EXPECT_EQ(cabecalhos(pedidoToken).membro("Cache-Control"), "no-cache");
     EXPECT_EQ(cabecalhos(pedidoToken).membro("Content-Type"), "application/json");
@@ -132,11 +134,15 @@ TEST_F(Transporte, FalhasDoClienteSimplesComOTextoDeCadaCaso) {
     };
     const std::string prefixo = std::string(kPrefixoEscalaAbate) + "\r";
     const Caso casos[] = {
-        {{"--fault", "unauthorized", "--fault-path", "/api"}, false, "Acesso negado pela plataforma"},
-        {{"--fault", "unauthorized", "--fault-path", "/api"}, true,
+        {{"--fault", "unauthorized", "--fault-path", "/api"},
+         false,
+         "Acesso negado pela plataforma"},
+        {{"--fault", "unauthorized", "--fault-path", "/api"},
+         true,
          "Não foi possível fechar a Escala de Abate porque houve falha na comunicação! Por favor, "
          "contacte o Setor de TI!\rAcesso negado pela plataforma"},
-        {{"--fault", "server-error", "--fault-path", "/api"}, false,
+        {{"--fault", "server-error", "--fault-path", "/api"},
+         false,
          "<html><head><title>500 Internal Server Error</title></head><body><h1>Internal Server "
          "Error</h1><p>\"Falha\" no servidor</p></body></html>"},
         {{"--fault", "refuse"}, false, "Socket Error - Servidor não Localizado"},
@@ -147,7 +153,8 @@ TEST_F(Transporte, FalhasDoClienteSimplesComOTextoDeCadaCaso) {
         configurar(plataforma.url());
         transporte.FIntegracao =
             caso.escala ? TIntegracao::tiEscalaAbate : TIntegracao::tiCorrelacionamento;
-        token = caso.opcoes[1] == "refuse" ? "sem-token" : transporte.AutenticacaoExceptionEcoTraceMETODO();
+        token = caso.opcoes[1] == "refuse" ? "sem-token"
+                                           : transporte.AutenticacaoExceptionEcoTraceMETODO();
         EXPECT_EQ(falha([&] { transporte.ExecutarRequisicao(kTokenXAccess, token, "{}"); }),
                   caso.esperado)
             << caso.opcoes[1];
@@ -217,8 +224,8 @@ TEST_F(Transporte, ClienteRest) {
     transporte.FServico = "/api/sequencial";
     const std::string consulta =
         MontarConsulta({{"sequenceNr", "12"}, {"sideNr", "1"}, {"slaughterDt", "2026-03-04"}});
-    EXPECT_TRUE(transporte.ExecutarRequisicaoREST(kTokenBearer, TRESTRequestMethod::rmGET,
-                                                  consulta, token));
+    EXPECT_TRUE(transporte.ExecutarRequisicaoREST(kTokenBearer, TRESTRequestMethod::rmGET, consulta,
+                                                  token));
     EXPECT_EQ(transporte.FMSGRetorno,
               "{\"msg\":\"Recebido: GET /api/sequencial\",\"success\":true}");
     EXPECT_TRUE(transporte.ExecutarRequisicaoREST(kTokenXAccess, TRESTRequestMethod::rmPOST,
@@ -227,8 +234,7 @@ TEST_F(Transporte, ClienteRest) {
     const auto registros = plataforma.registros();
     ASSERT_EQ(registros.size(), 3u);
     EXPECT_EQ(ler(registros[0], "path"), "/auth/get-token");
-    EXPECT_EQ(ler(registros[0], "body"),
-              "{\"email\":\"demo@frigo.example\",\"password\":\"***\"}");
+    EXPECT_EQ(ler(registros[0], "body"), "{\"email\":\"demo@frigo.example\",\"password\":\"***\"}");
     EXPECT_EQ(ler(registros[1], "method"), "GET");
     EXPECT_EQ(ler(registros[1], "query"), "sequenceNr=12&sideNr=1&slaughterDt=2026-03-04");
     EXPECT_EQ(cabecalhos(registros[1]).membro("Authorization"), "***");
@@ -244,15 +250,20 @@ TEST_F(Transporte, FalhasDoClienteRest) {
         const char* esperado;
     };
     const Caso casos[] = {
-        {{"--fault", "created", "--fault-path", "/api"}, false,
+        {{"--fault", "created", "--fault-path", "/api"},
+         false,
          "O Serviço (/api/sequencial) falhou. Código: 201 Mensagem: Criado"},
-        {{"--fault", "unauthorized-empty", "--fault-path", "/api"}, false,
+        {{"--fault", "unauthorized-empty", "--fault-path", "/api"},
+         false,
          "O Serviço (/api/sequencial) falhou. Código: 401 Mensagem: Erro desconhecido"},
-        {{"--fault", "unauthorized", "--fault-path", "/api"}, false,
+        {{"--fault", "unauthorized", "--fault-path", "/api"},
+         false,
          "O Serviço (/api/sequencial) falhou. Código: 401 Mensagem: Acesso negado pela plataforma"},
-        {{"--fault", "unauthorized-empty"}, true,
+        {{"--fault", "unauthorized-empty"},
+         true,
          "Autenticação falhou. Código: 401 Mensagem:  Erro desconhecido"},
-        {{"--fault", "unauthorized"}, true,
+        {{"--fault", "unauthorized"},
+         true,
          "Autenticação falhou. Código: 401 Mensagem: Acesso negado pela plataforma"},
     };
     for (const auto& caso : casos) {
@@ -296,6 +307,10 @@ TEST_F(Transporte, ServidorQueNaoRespondeEAbandonadoEmUmSegundo) {
 }
 
 TEST_F(Transporte, HttpsVerificaCertificadoENomeDoServidor) {
+    // The connect limit covers the TLS handshake; this test is about the certificate check, so a
+    // busy test machine must not turn a slow handshake into a connect time-out.
+    transporte.LimiteConexaoMs = 20000;
+    transporte.LimiteLeituraMs = 20000;
     teste::PastaTemporaria confiavel, outroNome;
     teste::criarCertificado(confiavel.caminho(), "IP:127.0.0.1");
     teste::criarCertificado(outroNome.caminho(), "DNS:outro.example");
