@@ -11,7 +11,7 @@ class CheckpointState;
 // Reports a registration to the traceability platform as a slaughter correlation, inside the
 // registration's open transaction. Given the screen's state records; the screen owns it.
 class TCorrelacionamentoEcotrace {
-public:
+  public:
     explicit TCorrelacionamentoEcotrace(CheckpointState& tela) : tela_(tela) {}
 
     // Submits the registration just inserted (RegistroAbate's lot and id). A payload that cannot
@@ -25,7 +25,7 @@ public:
     // "Lote <lot> - Sequêncial <sequence>" from the current row (empty lot and 0 without one).
     static std::string identificadorLog(const ResultSet& correlacionamento);
 
-private:
+  private:
     CheckpointState& tela_;
 };
 

@@ -23,7 +23,8 @@ constexpr const char* kSuccessTextoFalso = "\"success\":\"false\"}";
 std::string erroComSuccessTexto(const std::string& mensagem) {
     std::string texto = MontarJSONErro(mensagem);
     const std::string fim = kSuccessFalso;
-    if (texto.size() >= fim.size() && texto.compare(texto.size() - fim.size(), fim.size(), fim) == 0)
+    if (texto.size() >= fim.size() &&
+        texto.compare(texto.size() - fim.size(), fim.size(), fim) == 0)
         texto.replace(texto.size() - fim.size(), fim.size(), kSuccessTextoFalso);
     return texto;
 }
@@ -44,13 +45,15 @@ TFMXEcoTrace::~TFMXEcoTrace() = default;
 void TFMXEcoTrace::setDataBaseNameLog(const std::string& valor) {
     if (FTransporte.Acesso.DBNAME() == valor && !FTransporte.Acesso.IsDBX()) return;
     FTransporte.Acesso = AcessoBanco::porNome(valor);
-    FRecursoAPI = std::make_unique<TFMXRecursosAPI>(valor, "ECOTRACE", FTransporte.FIdApiIntegracao);
+    FRecursoAPI =
+        std::make_unique<TFMXRecursosAPI>(valor, "ECOTRACE", FTransporte.FIdApiIntegracao);
 }
 
 void TFMXEcoTrace::setSQLConexao(Connection* valor) {
     if (FTransporte.Acesso.SQLConnection() == valor) return;
     FTransporte.Acesso = AcessoBanco::porConexao(valor);
-    FRecursoAPI = std::make_unique<TFMXRecursosAPI>(valor, "ECOTRACE", FTransporte.FIdApiIntegracao);
+    FRecursoAPI =
+        std::make_unique<TFMXRecursosAPI>(valor, "ECOTRACE", FTransporte.FIdApiIntegracao);
 }
 
 TFMXRecursosAPI& TFMXEcoTrace::recursos() {
@@ -74,7 +77,8 @@ void TFMXEcoTrace::passoEnvio(TIntegracao AIntegracao, Recurso ARecurso, const s
     FTransporte.FIntegracao = AIntegracao;
     FTransporte.FServico = (recursos().*ARecurso)();
     if (AREST)
-        FTransporte.ExecutarRequisicaoREST(kTokenBearer, TRESTRequestMethod::rmGET, APayload, AToken);
+        FTransporte.ExecutarRequisicaoREST(kTokenBearer, TRESTRequestMethod::rmGET, APayload,
+                                           AToken);
     else
         FTransporte.ExecutarRequisicao(kTokenXAccess, AToken, APayload);
 }
@@ -266,9 +270,10 @@ bool TFMXEcoTrace::ConsultaSequencialMETODO_IA(DateTime ADataAbate, const std::s
     const TIntegracao tipo = TIntegracao::tiConsultaSequencialIA;
     iniciarOperacao(tipo, &TFMXRecursosAPI::ConsultaSequencialIA);
     ARetorno.clear();
-    const std::string consulta = MontarConsulta({{"sequenceNr", ASequencia},
-                                                 {"sideNr", std::to_string(ABanda)},
-                                                 {"slaughterDt", formatarData(ADataAbate, "yyyy-mm-dd")}});
+    const std::string consulta =
+        MontarConsulta({{"sequenceNr", ASequencia},
+                        {"sideNr", std::to_string(ABanda)},
+                        {"slaughterDt", formatarData(ADataAbate, "yyyy-mm-dd")}});
     std::string mensagem;
     if (!tresTentativas(tipo, &TFMXRecursosAPI::ConsultaSequencialIA, consulta, true, mensagem))
         return false;

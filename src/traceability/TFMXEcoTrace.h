@@ -18,7 +18,7 @@ class ResultSet;
 // request, writes an integration log row for every try and reports delivery as a boolean. The
 // object must be bound to the database (SQLConexao or DataBaseNameLog) before any operation.
 class TFMXEcoTrace {
-public:
+  public:
     // Neither argument is used: every address comes from the configuration at request time.
     TFMXEcoTrace(const std::string& ABaseURL, int APorta);
     ~TFMXEcoTrace();
@@ -42,8 +42,8 @@ public:
     bool AtualizaPesoResgateEcotraceMETODO(ResultSet* ADataSet);
     bool AtualizaPesoEcotraceMETODO(ResultSet* ADataSet);
     // The sequence query through the REST client; ARetorno gets the reply, empty on failure.
-    bool ConsultaSequencialMETODO_IA(DateTime ADataAbate, const std::string& ASequencia,
-                                     int ABanda, std::string& ARetorno);
+    bool ConsultaSequencialMETODO_IA(DateTime ADataAbate, const std::string& ASequencia, int ABanda,
+                                     std::string& ARetorno);
 
     // Token requests (see TFMXTransporte).
     std::string AutenticacaoEcoTraceMETODO();
@@ -90,7 +90,7 @@ public:
     // The transport, for its limits (tests and benchmarks shorten nothing else).
     TFMXTransporte& Transporte() { return FTransporte; }
 
-private:
+  private:
     using Recurso = std::string (TFMXRecursosAPI::*)();
 
     TFMXRecursosAPI& recursos();

@@ -82,8 +82,7 @@ void TFMXEcoTrace::GravarLogEcotrace(const std::string& AEnviado, const std::str
         if (!acesso.vinculado()) return;
         ValoresLog v;
         if (!lerRetorno(ARetorno, !acesso.IsDBX(), v)) return;
-        const std::string situacao =
-            v.sucesso == "false" ? "Falha na Execução" : "Executada";
+        const std::string situacao = v.sucesso == "false" ? "Falha na Execução" : "Executada";
         std::string identificador = FIdentificador;
         if (FTransporte.FIntegracao == TIntegracao::tiCodigoDeBarra) {
             identificador = FSeqCodBarras + FBandaCodBarras + FLoteCodBarras;
@@ -95,9 +94,8 @@ void TFMXEcoTrace::GravarLogEcotrace(const std::string& AEnviado, const std::str
             isolado(conexao, [&] {
                 Query q(conexao, dialeto::bloco("zanto_mat.pkg_integracao_log.inserir_log_ecotrace",
                                                 {"id_integracao_recurso", "datahora",
-                                                 "identificador", "chave", "situacao",
-                                                 "json_envio", "json_retorno",
-                                                 "mensagem_retorno"}));
+                                                 "identificador", "chave", "situacao", "json_envio",
+                                                 "json_retorno", "mensagem_retorno"}));
                 q.bind("id_integracao_recurso", Value(idRecurso))
                     .bind("datahora", Value(dataHora))
                     .bind("identificador", Value(identificador))
@@ -122,9 +120,9 @@ void TFMXEcoTrace::GravarCodigoBarras(const std::string& AResposta, long long AI
     data = data.substr(0, data.find('T'));
     for (char& c : data)
         if (c == '-') c = '/';
-    const std::string dataAbate = data.size() >= 10
-                                      ? data.substr(8, 2) + "/" + data.substr(5, 2) + "/" + data.substr(0, 4)
-                                      : data;
+    const std::string dataAbate =
+        data.size() >= 10 ? data.substr(8, 2) + "/" + data.substr(5, 2) + "/" + data.substr(0, 4)
+                          : data;
     const Value pesoCarcaca =
         dados.temMembro("pesoCarcaca") ? numeroLido(dados.membro("pesoCarcaca")) : Value(0);
     const Value codigo(dados.membro("cod_barra"));

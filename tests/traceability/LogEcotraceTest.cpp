@@ -1,5 +1,6 @@
 // The integration log writer: what each kind of reply leaves in the log, and that writing it
 // never disturbs the caller.
+#include <fstream>
 #include <regex>
 
 #include "traceability/PlataformaFixture.h"
@@ -113,6 +114,47 @@ TEST_F(LogEcotrace, VisaoLegivelDoLog) {
     EXPECT_EQ(r.valor(1).toString(), "Executada");
     EXPECT_EQ(r.valor(2).toString(), "ok");
     EXPECT_EQ(r.valor(3).toString(), R"({"v_forn_ie":"Fazenda São João"})");
+}
+
+// Named-database mode: each row through a connection of its own, outside the caller's
+// transaction; without "msg" the "error" member is the message, and with neither nothing is
+// written. The barcode is stored the same way, a fractional weight and a missing carcass weight
+// included.
+TEST_F(LogEcotrace, ModoBancoNomeado) {
+    PastaTemporaria pasta;
+    const auto& ambiente = AmbienteTeste::atual();
+    const std::string arquivo = pasta.caminho() + "/settings.ini";
+    std::ofstream(arquivo) << "[database.LOG]\nserver = " << banco.nomeServidor()
+                           << "\nuser = " << ambiente.login
+                           << "\npassword = " << ambiente.senhaLogin << "\n";
+    VariavelAmbiente configuracao("ZANTO_SETTINGS", arquivo);
+    TFMXEcoTrace nomeado("", 0);
+    nomeado.setDataBaseNameLog("LOG");
+    EXPECT_FALSE(nomeado.IsDBX());
+    nomeado.setIdentificador("nomeado");
+
+    conexaoPrincipal().iniciarTransacao();
+    nomeado.GravarLogEcotrace("a", R"({"error":"Token expirado","success":false})");
+    nomeado.GravarLogEcotrace("b", R"({"outro":1})");
+    nomeado.GravarCodigoBarras(
+        R"({"msg":"{\"dt_abate\":\"2026-12-05T00:00:00.000Z\",\"cod_barra\":\"X1\",)"
+        R"(\"nr_sequencial\":5,\"nr_lote_abate\":\"1006-1\",\"tipo_selo\":\"SISBOV\",)"
+        R"(\"pesoVivo\":480.5,\"pesoPagadoria\":255,\"nr_lado\":1}","success":true})",
+        2011);
+    conexaoPrincipal().desfazer();
+
+    const auto linhas = linhasLog();
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_EQ(linhas[0].identificador, "nomeado");
+    EXPECT_EQ(linhas[0].mensagem, "Token expirado");
+    EXPECT_EQ(linhas[0].situacao, "Falha na Execução");
+    ResultSet r = Query(conexaoPrincipal(),
+                        "SELECT concat_ws('|', id_carcaca_pesagem, data_abate::date, codigo_barra, "
+                        "sequencial, numero_lote_abate, tipo_selo, peso_vivo, peso_carcaca, "
+                        "peso_pagadoria, numero_lado) FROM zanto_pec.carcaca_pesagem_ecotrace")
+                      .abrir();
+    ASSERT_EQ(r.quantidade(), 1u);
+    EXPECT_EQ(r.valor(0).toString(), "2011|2026-12-05|X1|5|1006-1|SISBOV|480.500|0.000|255.000|1");
 }
 
 }  // namespace
