@@ -97,7 +97,7 @@ trap 'kill $SIMULATOR 2>/dev/null; rm -f "$SCANNER"' EXIT INT TERM
 for _ in $(seq 1 50); do [ -e "$STATE/leitor1" ] && break; sleep 0.1; done
 
 echo "run: opening the checkpoint screen (station DEMO-STATION, company 1)"
-echo "run: scan with: scripts/scan.sh 105350001001084   (or type and use the keys F2..F12)"
+echo "run: scan with: scripts/scan.sh 105350001001073   (or type and use the keys F2..F12)"
 export ClientName=${ClientName:-DEMO-STATION}
 export ZANTO_SETTINGS=$SETTINGS
 export ZANTO_SERIAL_PORTS="COM1=$STATE/leitor1"

@@ -29,8 +29,9 @@ class Simulador {
         if (pid_ == 0) {
             dup2(entrada[0], STDIN_FILENO);
             dup2(saida[1], STDOUT_FILENO);
-            ::close(entrada[1]);
-            ::close(saida[0]);
+            // Only the pipes: a descriptor of the test (a pseudo-terminal's master) left open in
+            // the simulator would keep its device from ever hanging up.
+            close_range(3, ~0U, 0);
             std::vector<char*> argv{const_cast<char*>(programa.c_str())};
             for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -59,6 +60,18 @@ class Simulador {
         char c;
         while (::read(leitura_, &c, 1) == 1 && c != '\n') linha.push_back(c);
         return linha;
+    }
+    // Waits up to the given time for the simulator to end; its exit status, or -1 while it runs.
+    int esperarFim(int milissegundos) {
+        for (int passado = 0; pid_ > 0 && passado <= milissegundos; passado += 20) {
+            int estado = 0;
+            if (waitpid(pid_, &estado, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(estado) ? WEXITSTATUS(estado) : 128;
+            }
+            usleep(20000);
+        }
+        return -1;
     }
     bool digitar(const std::string& linha) {
         const std::string texto = linha + "\n";
@@ -98,6 +111,21 @@ TEST(DevicesSimulador, LinhaDigitadaChegaComoPacote) {
     ASSERT_TRUE(teste::esperarAte([&] { return leituras.size() == 2; }));
     EXPECT_EQ(leituras, (std::vector<std::string>{"105500123456789", "S12"}));
     leitores.fechar();
+}
+
+// Writing to a device whose other end hangs up (a reader's cable pulled, the pseudo-terminal's
+// master closed), the simulator reports it and ends instead of polling in a tight loop.
+TEST(DevicesSimulador, DispositivoDesligadoEncerraOSimulador) {
+    if (!std::filesystem::exists(Simulador::caminho()))
+        GTEST_SKIP() << "zanto-reader-sim not built at " << Simulador::caminho();
+    teste::Pty outraPonta;
+    ASSERT_FALSE(outraPonta.escravo.empty());
+    Simulador simulador({"--device", outraPonta.escravo, "--hold"});
+    ASSERT_EQ(simulador.dispositivo(), outraPonta.escravo);
+    ASSERT_TRUE(simulador.digitar("105500123456789"));
+    EXPECT_EQ(simulador.esperarFim(200), -1);  // still serving
+    outraPonta.desligar();
+    EXPECT_EQ(simulador.esperarFim(3000), 1);
 }
 
 }  // namespace
