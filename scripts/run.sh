@@ -146,7 +146,7 @@ tail -n +3 -f "$LABELS_LOG" &
 SHOW_LABELS=$!
 
 echo "run: opening the checkpoint screen (station DEMO-STATION, company 1)"
-echo "run: scan with: scripts/scan.sh 105350001001084   (or type and use the keys F2..F12)"
+echo "run: scan with: scripts/scan.sh 105350001001073   (or type and use the keys F2..F12)"
 echo "run: labels arrive at the label printer stand-in, shown here and kept in $STATE/labels.prn"
 export ClientName=${ClientName:-DEMO-STATION}
 export ZANTO_SETTINGS=$SETTINGS

@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
 
     std::string linha;
     bool fimEntrada = false;
+    int estado = 0;
     char bloco[512];
     while (!g_parar) {
         pollfd fds[2] = {{fimEntrada ? -1 : STDIN_FILENO, POLLIN, 0}, {saida, POLLIN, 0}};
@@ -180,8 +181,18 @@ int main(int argc, char** argv) {
             if (errno == EINTR) continue;
             break;
         }
+        // A device whose other end hung up reports it on every poll: stop instead of spinning.
+        bool desligado = fds[1].revents & (POLLHUP | POLLERR | POLLNVAL);
         // Whatever the station writes back (reader feedback) is read and dropped.
-        if (fds[1].revents & POLLIN) (void)!::read(saida, bloco, sizeof bloco);
+        if (!desligado && (fds[1].revents & POLLIN)) {
+            const ssize_t n = ::read(saida, bloco, sizeof bloco);
+            desligado = n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN);
+        }
+        if (desligado) {
+            std::fprintf(stderr, "zanto-reader-sim: %s: the device hung up\n", caminho.c_str());
+            estado = 1;
+            break;
+        }
         if (fds[0].revents & (POLLIN | POLLHUP)) {
             const ssize_t n = ::read(STDIN_FILENO, bloco, sizeof bloco);
             if (n <= 0) {
@@ -208,5 +219,5 @@ int main(int argc, char** argv) {
     if (!o.link.empty()) ::unlink(o.link.c_str());
     if (escravo >= 0) ::close(escravo);
     ::close(saida);
-    return 0;
+    return estado;
 }

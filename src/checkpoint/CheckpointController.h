@@ -129,9 +129,11 @@ private:
     bool areaCarimboVisivel() const;
     void lerDia(const std::string& brinco);
     void verificarCurral(const std::string& brinco);
+    void reentrarCampo();
     std::optional<std::string> resolverNumeroCurto(const std::string& leitura);
 
     std::optional<ResultSet> Q_TestaMetodo;
+    bool manterCorMensagem_ = false;  // set while reentrarCampo runs the dispatcher
     ResultSet Q_Grf;
 };
 

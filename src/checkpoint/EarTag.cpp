@@ -15,6 +15,14 @@ namespace {
 constexpr const char* kNaoRegistrado =
     "NOT EXISTS (SELECT 1 FROM zanto_pec.registro_abate R WHERE R.ID_DIA = D.ID_DIA)";
 
+// The longest ear tag or badge a registration holds (NUMERO_BRINCO and CRACHA).
+constexpr std::size_t kTamanhoIdentificacao = 30;
+
+std::string textoLeituraLonga(const char* oQue) {
+    return std::string(oQue) + " INVÁLIDO! Mais de " + std::to_string(kTamanhoIdentificacao) +
+           " caracteres.";
+}
+
 constexpr const char* kMensagemAmbiguo =
     "Operação não permitida! \nIdentificado mais de um brinco com o número informado.\n"
     "Informe o brinco inteiro.";
@@ -164,18 +172,31 @@ void CheckpointController::verificarCurral(const std::string& brinco) {
     const auto& dia = RegistroAbate.DIA;
     if (!(r.campo("SEXO") == dia.sexo.value)) {
         view.definirTexto(Campo::Sexo, r.campo("SEXO").toString());
-        AcionarAtalho();
+        reentrarCampo();
     }
     if (!(r.campo("ID_IDADE") == dia.idade.idFaixa)) {
         view.definirTexto(Campo::Idade, r.campo("CODIGO_IDADE").toString());
         ClassificarIdade();
-        AcionarAtalho();
+        reentrarCampo();
     }
     if (!(r.campo("ID_RACA") == dia.Raca.idRaca)) {
         selecionarChave(Lista::Raca, r.campo("ID_RACA"));
         ClassificarRaca();
-        AcionarAtalho();
+        reentrarCampo();
     }
+}
+
+// The dispatcher again on the attended field after a pen record changed a value. The main line
+// keeps its colour: a refusal the ear-tag check wrote in red stays red.
+void CheckpointController::reentrarCampo() {
+    manterCorMensagem_ = true;
+    try {
+        AcionarAtalho();
+    } catch (...) {
+        manterCorMensagem_ = false;
+        throw;
+    }
+    manterCorMensagem_ = false;
 }
 
 void CheckpointController::LerBrinco(const std::string& brinco) {
@@ -191,6 +212,10 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
     } else if (aparado == "?" || aparado.empty()) {
         op.atalhoAcionado = atalho::F2;
         view.mensagem("Informe o Número do BRINCO antes!", Cor::Branco);
+    } else if (tamanhoCaracteres(brinco) > kTamanhoIdentificacao) {
+        // No registration could hold it: refused here rather than at the confirmation.
+        op.atalhoAcionado = atalho::F2;
+        view.mensagem(textoLeituraLonga("BRINCO"), Cor::Vermelho);
     } else {
         lerDia(brinco);
         r.numeroBrinco = Value(brinco);
@@ -276,6 +301,9 @@ void CheckpointController::LerCracha(const std::string& cracha) {
         DesativarCampos();
         PintarDesclassificacoes();
         op.atalhoAcionado = atalho::F5;
+    } else if (tamanhoCaracteres(cracha) > kTamanhoIdentificacao) {
+        RegistroAbate.numeroCracha = {};
+        view.mensagem(textoLeituraLonga("CRACHÁ"), Cor::Vermelho);
     } else {
         Query q(conexaoPrincipal(),
                 "SELECT 1 FROM zanto_pec.registro_abate R "
@@ -304,14 +332,15 @@ void CheckpointController::ProcessarLeituraRFID(const std::string& leitura) {
         AcionarAtalho();
     }
     view.definirTexto(Campo::RFID, NormalizarTagRFID(leitura));
-    RegistroAbate.tagRFID = Value(maiusculas(view.texto(Campo::RFID)).substr(0, 15));
+    RegistroAbate.tagRFID = Value(trechoCaracteres(maiusculas(view.texto(Campo::RFID)), 0, 15));
     VerificarTagRFIDLote();
 }
 
 std::string CheckpointController::NormalizarTagRFID(const std::string& bruta) const {
     const std::string leitura = aparar(bruta);
-    if (leitura.size() >= 34) return leitura.substr(7, 15);
-    if (leitura.size() >= 16) return leitura.substr(0, 15);
+    const std::size_t tamanho = tamanhoCaracteres(leitura);
+    if (tamanho >= 34) return trechoCaracteres(leitura, 7, 15);
+    if (tamanho >= 16) return trechoCaracteres(leitura, 0, 15);
     return leitura;
 }
 

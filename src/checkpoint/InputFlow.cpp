@@ -257,7 +257,7 @@ bool CheckpointController::exigirBrinco(const char* mensagem, int atalhoSeFaltar
 
 void CheckpointController::AcionarAtalho() {
     FecharListas();
-    DesativarCampos();
+    desativarCampos(!manterCorMensagem_);
     auto& op = operacaoTela;
     bool parouAntes = false;
     switch (op.atalhoAcionado) {

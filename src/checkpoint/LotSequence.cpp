@@ -266,7 +266,9 @@ void CheckpointController::CalcularSequenciaAbate() {
             .bind("ID_LOTE_ABATE", r.idLoteAbate);
         ResultSet seq = q.abrir();
         if (seq.vazio()) {
-            r.sequenciaAbate = Value(0);
+            // The lot is not in the day's schedule: it owns no block of sequences. No number is
+            // made up; the confirmation refuses a registration without one.
+            r.sequenciaAbate = {};
         } else {
             const double lida = seq.campo("SEQ_LIDA_LOTE").toDouble();
             r.sequenciaAbate =

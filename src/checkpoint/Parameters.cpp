@@ -170,6 +170,8 @@ void CheckpointController::ExibirQuadroSequencias() {
 }
 
 void CheckpointController::AtualizarSequenciasGeradas() {
+    // The panel is shown by the company's parameter; hidden, nobody reads it.
+    if (!(Parametros.exibi_quadro_sequencia_gerada == Value(1))) return;
     Query q(conexaoPrincipal(), R"(
         SELECT R.SEQUENCIA_ABATE, L.SEQUENCIA AS NUMERO_LOTE, R.NUMERO_BRINCO,
                CASE WHEN L.ID_DESTINO_ABATE IS NULL THEN NULL

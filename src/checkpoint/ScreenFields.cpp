@@ -60,19 +60,9 @@ void FocoCampos::perdeu(QWidget& campo, Qt::FocusReason motivo) {
 }
 
 CampoTela::CampoTela(TF_PontoControleRastreabilidade1& tela, Area area)
-    : QLineEdit(&tela), tela_(tela), area_(area) {
+    : CampoFocavel(&tela, tela.focoCampos_), tela_(tela), area_(area) {
     connect(this, &QLineEdit::textEdited, this,
             [this] { tela_.executar([this] { tela_.controlador().aoMudarTexto(area_); }); });
-}
-
-void CampoTela::focusInEvent(QFocusEvent* evento) {
-    QLineEdit::focusInEvent(evento);
-    tela_.focoCampos_.recebeu(*this);
-}
-
-void CampoTela::focusOutEvent(QFocusEvent* evento) {
-    QLineEdit::focusOutEvent(evento);
-    tela_.focoCampos_.perdeu(*this, evento->reason());
 }
 
 void CampoTela::aoEntrar() {
@@ -102,23 +92,13 @@ void CampoTela::keyPressEvent(QKeyEvent* evento) {
 }
 
 ListaTela::ListaTela(TF_PontoControleRastreabilidade1& tela, Lista lista)
-    : QComboBox(&tela), tela_(tela), lista_(lista) {
+    : CampoFocavel(&tela, tela.focoCampos_), tela_(tela), lista_(lista) {
     setMaxVisibleItems(10);
 }
 
 void ListaTela::hidePopup() {
     QComboBox::hidePopup();
     tela_.executar([this] { tela_.controlador().ListaCloseUp(lista_); });
-}
-
-void ListaTela::focusInEvent(QFocusEvent* evento) {
-    QComboBox::focusInEvent(evento);
-    tela_.focoCampos_.recebeu(*this);
-}
-
-void ListaTela::focusOutEvent(QFocusEvent* evento) {
-    QComboBox::focusOutEvent(evento);
-    tela_.focoCampos_.perdeu(*this, evento->reason());
 }
 
 void ListaTela::aoEntrar() {
@@ -137,17 +117,7 @@ void ListaTela::keyPressEvent(QKeyEvent* evento) {
 }
 
 ListaMotivosTela::ListaMotivosTela(TF_PontoControleRastreabilidade1& tela)
-    : QListWidget(&tela), tela_(tela) {}
-
-void ListaMotivosTela::focusInEvent(QFocusEvent* evento) {
-    QListWidget::focusInEvent(evento);
-    tela_.focoCampos_.recebeu(*this);
-}
-
-void ListaMotivosTela::focusOutEvent(QFocusEvent* evento) {
-    QListWidget::focusOutEvent(evento);
-    tela_.focoCampos_.perdeu(*this, evento->reason());
-}
+    : CampoFocavel(&tela, tela.focoCampos_), tela_(tela) {}
 
 void ListaMotivosTela::aoEntrar() {
     tela_.executar([this] { tela_.controlador().DblkDesclassificacaoEnter(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -35,8 +36,28 @@ private:
     QPointer<QWidget> atual_;  // the field entered last and not left since
 };
 
+// A widget whose focus events go to the screen's FocoCampos.
+template <typename Widget>
+class CampoFocavel : public Widget, public CampoComFoco {
+public:
+    CampoFocavel(QWidget* dono, FocoCampos& foco) : Widget(dono), foco_(foco) {}
+
+protected:
+    void focusInEvent(QFocusEvent* evento) override {
+        Widget::focusInEvent(evento);
+        foco_.recebeu(*this);
+    }
+    void focusOutEvent(QFocusEvent* evento) override {
+        Widget::focusOutEvent(evento);
+        foco_.perdeu(*this, evento->reason());
+    }
+
+private:
+    FocoCampos& foco_;
+};
+
 // An edit field of the screen whose focus, keys and text changes go to the controller.
-class CampoTela : public QLineEdit, public CampoComFoco {
+class CampoTela : public CampoFocavel<QLineEdit> {
     Q_OBJECT
 public:
     CampoTela(TF_PontoControleRastreabilidade1& tela, Area area);
@@ -44,8 +65,6 @@ public:
     void aoSair() override;
 
 protected:
-    void focusInEvent(QFocusEvent* evento) override;
-    void focusOutEvent(QFocusEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:
@@ -54,7 +73,7 @@ private:
 };
 
 // A single-choice list of the screen; keys, focus and close-up go to the registration rules.
-class ListaTela : public QComboBox, public CampoComFoco {
+class ListaTela : public CampoFocavel<QComboBox> {
     Q_OBJECT
 public:
     ListaTela(TF_PontoControleRastreabilidade1& tela, Lista lista);
@@ -63,8 +82,6 @@ public:
     void aoSair() override;
 
 protected:
-    void focusInEvent(QFocusEvent* evento) override;
-    void focusOutEvent(QFocusEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:
@@ -73,7 +90,7 @@ private:
 };
 
 // The manual disqualification check list's drop-down.
-class ListaMotivosTela : public QListWidget, public CampoComFoco {
+class ListaMotivosTela : public CampoFocavel<QListWidget> {
     Q_OBJECT
 public:
     explicit ListaMotivosTela(TF_PontoControleRastreabilidade1& tela);
@@ -81,8 +98,6 @@ public:
     void aoSair() override;
 
 protected:
-    void focusInEvent(QFocusEvent* evento) override;
-    void focusOutEvent(QFocusEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:

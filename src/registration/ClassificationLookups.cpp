@@ -192,9 +192,8 @@ void RegistrationRules::CarregarGenerosDaIdade(const Value& idIdade, const Value
 
 void RegistrationRules::DBLkGeneroExit() {
     view.definirTeclasTela(true);
-    // Leaving the list without a gender chosen has nothing to check against the age band.
+    // Without a gender chosen the statement finds no row either: the age is asked again.
     const Value especie = chaveSelecionada(Lista::Genero);
-    if (especie.isNull()) return;
     Query q(conexaoPrincipal(), kGenerosDaIdade);
     q.bind("ID_IDADE", zeroSeNulo(RegistroAbate.idade.idFaixa)).bind("ID_ESPECIE_GADO", especie);
     if (!q.abrir().vazio()) return;

@@ -149,6 +149,9 @@ void RegistrationRules::gravarRegistro() {
     try {
         RegistroAbate.idRegistroAbate = Value(ProximoValorSequencia("ZANTO_PEC.SQ_REGISTRO_ABATE"));
         CalcularSequenciaAbate();
+        if (RegistroAbate.sequenciaAbate.isNull())
+            throw std::runtime_error(
+                "Sequência de abate não encontrada: o lote não está na escala de abate da data.");
         derivarResultado();
         inserirRegistro();
         gravarHistorico();

@@ -46,8 +46,8 @@ void RegistrationRules::ValidarMotivosDestino() {
     for (TAnomaliaItem* item :
          {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia, &a.sexoRecebimento})
         item->validar = false;
-    a.formaClassificacao = "GTA";
     const Value& destino = RegistroAbate.destino.siglaDestinoAbate;
+    // Without a lot or a destination the classification form stays what it was.
     if (!operacaoTela.selecionouLoteAbate || registro::vazio(destino)) return;
 
     // Every active reason linked to the destination, read at once.

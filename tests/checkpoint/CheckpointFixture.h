@@ -6,6 +6,7 @@
 
 #include "checkpoint/CheckpointController.h"
 #include "support/Connected.h"
+#include "support/EnvironmentGuard.h"
 #include "support/MemoryView.h"
 
 namespace zanto::teste {
@@ -15,14 +16,6 @@ namespace zanto::teste {
 template <typename Tela = MemoryView>
 class CheckpointEm : public Conectado {
 protected:
-    void SetUp() override {
-        setenv("ClientName", "DEMO-STATION", 1);
-        Conectado::SetUp();
-    }
-    void TearDown() override {
-        Conectado::TearDown();
-        unsetenv("ClientName");
-    }
 
     // Shows the screen and picks the lot at the given row of the picker (0 = first lot of the
     // day's schedule).
@@ -37,6 +30,7 @@ protected:
     }
     int atalhoAtual() const { return tela.operacaoTela.atalhoAcionado; }
 
+    VariavelAmbiente estacao{"ClientName", "DEMO-STATION"};
     Tela view;
     CheckpointController tela{view};
 };

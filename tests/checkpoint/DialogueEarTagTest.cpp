@@ -1,6 +1,7 @@
 // Ear-tag, badge and RFID readings against the demo database: short numbers, padding, duplicate
 // checks, pseudo tags and the exhausted lot.
 #include "checkpoint/DialogueFixture.h"
+#include "data/GlobalLibrary.h"
 
 namespace zanto::teste {
 namespace {
@@ -251,7 +252,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Rfid{"Framed40", "ABCDEFG982000000000001XXXXXXXXXXXXXXXXXX",
                            "982000000000001", true},
                       Rfid{"Sixteen", "9820000000000019", "982000000000001", true},
-                      Rfid{"New", " 982000000000099 ", "982000000000099", false}),
+                      Rfid{"New", " 982000000000099 ", "982000000000099", false},
+                      // Control characters around the tag are trimmed; cuts count characters.
+                      Rfid{"FramedByControls", std::string("\x02\x0b" "982000000000001" "\x03\0", 19),
+                           "982000000000001", true},
+                      Rfid{"Framed40Accented", "ÇÃÉÕÚÍÓ982000000000001XXXXXXXXXXXXXXXXXX",
+                           "982000000000001", true},
+                      Rfid{"SixteenAccented", "Ç982000000000019", "Ç98200000000001", false}),
     [](const auto& p) { return std::string(p.param.nome); });
 
 TEST_F(DialogueRfid, LowerCaseTagIsKeptInUpperCase) {
@@ -268,6 +275,49 @@ TEST_F(DialogueRfid, InactiveSecondReaderAcceptsAnyTag) {
     tela.ProcessarLeituraRFID("982000000000001");
     EXPECT_FALSE(tela.operacaoTela.erroLeituraRFID);
     EXPECT_TRUE(confirmaHabilitado());
+}
+
+// Animals #8 and #9 of lot 2401 were recorded at the pen checkpoint with other values than their
+// DIA: #8 as a female, #9 in age band 4 and breed 2. The pen record wins on screen; the ear tag
+// stays accepted, and a refusal written in red stays red.
+TEST_F(Dialogo, PenRecordCorrectsTheDiaValues) {
+    const auto numero = [](int idDia) {
+        return Query(conexaoPrincipal(), "SELECT numero_dia FROM zanto_pec.dia WHERE id_dia = :D")
+            .bind("D", idDia)
+            .abrir()
+            .valor(0)
+            .toString();
+    };
+    mostrarEEscolherLote(0);
+    const std::string brinco8 = numero(10008), brinco9 = numero(10009);
+
+    ler(brinco8);
+    EXPECT_TRUE(tela.operacaoTela.leuBrinco);
+    EXPECT_EQ(tela.RegistroAbate.numeroBrinco, Value(brinco8));
+    EXPECT_EQ(view.texto(Campo::Brinco), brinco8);
+    EXPECT_EQ(view.texto(Campo::Sexo), "F");
+    EXPECT_EQ(tela.RegistroAbate.DIA.sexo.value, Value("M"));
+
+    tela.operacaoTela.atalhoAcionado = atalho::F2;
+    ler(brinco9);
+    EXPECT_TRUE(tela.operacaoTela.leuBrinco);
+    EXPECT_EQ(tela.RegistroAbate.numeroBrinco, Value(brinco9));
+    EXPECT_EQ(view.texto(Campo::Brinco), brinco9);
+    EXPECT_EQ(view.texto(Campo::Idade), "4");
+    EXPECT_EQ(chaveSelecionada(Lista::Raca), Value(2));
+
+    // #9 already registered today: refused in red, and the pen record does not whiten it.
+    banco.admin("INSERT INTO zanto_pec.registro_abate (id_registro_abate, data_abate, "
+                "codigo_empresa, numero_brinco, id_lote_abate, sequencia_abate, id_dia, "
+                "resultado_classificacao) VALUES (950, " + dataAbateSql() + ", 1, '" + brinco9 +
+                "', 1, 29, 10009, 'EX')");
+    tela.operacaoTela.atalhoAcionado = atalho::F2;
+    ler(brinco9);
+    EXPECT_FALSE(tela.operacaoTela.leuBrinco);
+    EXPECT_EQ(mensagem(), "Brinco já foi lido");
+    EXPECT_EQ(corMensagem(), Cor::Vermelho);
+    EXPECT_EQ(view.texto(Campo::Brinco), brinco9);
+    EXPECT_FALSE(confirmaHabilitado());
 }
 
 // An exhausted lot: six heads, six registered today.

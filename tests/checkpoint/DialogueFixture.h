@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "checkpoint/CheckpointController.h"
+#include "data/Helpers.h"
 #include "platform/DateTime.h"
 #include "support/Connected.h"
 #include "checkpoint/CheckpointFixture.h"
@@ -59,6 +60,14 @@ class Dialogo : public CheckpointEm<TelaComDialogos> {
 
     void ler(const std::string& leitura) { tela.receberPacoteCodigoBarras(leitura); }
     std::string hoje() const { return formatarData(tela.dataAbate, "dd/mm/yyyy"); }
+    // The screen's slaughter date as an SQL literal: the day it shows, or before it is shown the
+    // server's day it will take.
+    std::string dataAbateSql() const {
+        const DateTime dia = tela.dataAbate == DateTime{}
+                                 ? DateTime(std::chrono::floor<std::chrono::days>(DataHoraServidor()))
+                                 : tela.dataAbate;
+        return "'" + formatarData(dia, "yyyy-mm-dd") + "'::timestamp";
+    }
     std::string mensagem() const { return view.linhaMensagem.texto; }
     Cor corMensagem() const { return view.linhaMensagem.cor; }
     bool confirmaHabilitado() const { return view.areaHabilitada(Area::Confirma); }
@@ -87,7 +96,7 @@ class Dialogo : public CheckpointEm<TelaComDialogos> {
             "codigo_empresa, numero_brinco, id_lote_abate, sequencia_abate, "
             "resultado_classificacao" +
             std::string(extras.empty() ? "" : ", cracha, tag_rfid") + ") VALUES (" +
-            std::to_string(id) + ", CURRENT_DATE, " + std::to_string(empresa) + ", '" + brinco +
+            std::to_string(id) + ", " + dataAbateSql() + ", " + std::to_string(empresa) + ", '" + brinco +
             "', " + std::to_string(lote) + ", " + std::to_string(sequencia) + ", 'NR'" +
             (extras.empty() ? "" : ", " + extras) + ")");
     }

@@ -1,6 +1,7 @@
 // The slaughter date, the lot taken from the schedule and the next slaughter sequence, against
 // the demo database.
 #include "checkpoint/DialogueFixture.h"
+#include "data/GlobalLibrary.h"
 
 namespace zanto::teste {
 namespace {
@@ -95,9 +96,13 @@ struct Sequencia {
     const char* tipoSequencia;
     int buscar;
     std::size_t linhaLote;
-    const char* extra;  // more statements, or ""
+    const char* extra;  // kLote3Com60 (a registration of lot 3) or ""
     const char* esperado;
 };
+
+
+// Lot 3 with sequence 60 registered on the screen's day (the registration below).
+constexpr const char* kLote3Com60 = "lote 3 com 60";
 
 class DialogueSequence : public Dialogo, public ::testing::WithParamInterface<Sequencia> {};
 
@@ -107,17 +112,13 @@ TEST_P(DialogueSequence, IsPerLotBlockOrGlobal) {
     banco.admin(std::string("UPDATE zanto.config_zanto SET tipo_sequencia_abate = ") +
                 caso.tipoSequencia +
                 ", buscar_seq_rastreabilidade = " + std::to_string(caso.buscar));
-    if (*caso.extra) banco.admin(caso.extra);
+    if (caso.extra == std::string(kLote3Com60)) registrar(901, 3, 60, "NR");
     mostrarEEscolherLote(caso.linhaLote);
     EXPECT_EQ(view.texto(Campo::SeqAbate), caso.esperado);
     EXPECT_EQ(tela.RegistroAbate.sequenciaAbate, Value(std::stoi(caso.esperado)));
     EXPECT_TRUE(tela.RegistroAbate.numeroBrinco.isNull());  // country 1058
 }
 
-constexpr const char* kLote3Com60 =
-    "INSERT INTO zanto_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
-    "numero_brinco, id_lote_abate, sequencia_abate, resultado_classificacao) "
-    "VALUES (901, CURRENT_DATE, 1, 'NR', 3, 60, 'NR')";
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, DialogueSequence,
@@ -137,6 +138,47 @@ TEST_F(DialogueSequence, Country5860UsesTheSequenceAsEarTag) {
     EXPECT_EQ(tela.RegistroAbate.numeroBrinco, Value("7"));
     mostrarEEscolherLote(1);
     EXPECT_EQ(tela.RegistroAbate.numeroBrinco, Value("31"));
+}
+
+// Per-lot sequences for a lot whose purchase order is not in the day's schedule: the lot owns no
+// block, so there is no sequence; the confirmation is refused and nothing is written.
+TEST_F(DialogueSequence, PerLotWithoutScheduleRowRefusesTheConfirmation) {
+    banco.admin("UPDATE zanto_pec.ordem_compra_gado SET data_abate = data_abate - interval '1 day' "
+                "WHERE id_ordem_compra_gado IN (SELECT id_ordem_compra_gado "
+                "FROM zanto_pec.lote_abate WHERE numero_lote = 2401)");
+    mostrarEEscolherLote(0);
+    EXPECT_TRUE(tela.RegistroAbate.sequenciaAbate.isNull());
+    EXPECT_EQ(view.texto(Campo::SeqAbate), "");
+    ler(kBrinco7);
+    ler(kCracha);
+    ler("G1");
+    tecla(atalho::F10);
+    ASSERT_TRUE(confirmaHabilitado());
+    ler("900000");
+    EXPECT_EQ(view.linhaTecnica.texto,
+              "Mensagem Técnica: Sequência de abate não encontrada: o lote não está na escala "
+              "de abate da data.");
+    EXPECT_TRUE(tela.operacaoTela.leuBrinco);  // the animal stays on screen
+    EXPECT_EQ(Query(conexaoPrincipal(), "SELECT count(*) FROM zanto_pec.registro_abate "
+                                        "WHERE numero_brinco = :B")
+                  .bind("B", kBrinco7)
+                  .abrir()
+                  .valor(0)
+                  .toInt(),
+              0);
+}
+
+// The day's registrations panel is read only while the company shows it.
+TEST_F(Dialogo, RegistrationsPanelIsReadOnlyWhenShown) {
+    for (int exibir : {0, 1}) {
+        SCOPED_TRACE(exibir);
+        banco.admin("UPDATE zanto_pec.parametros SET exibir_quadro_ponto1 = " +
+                    std::to_string(exibir));
+        view.atualizacoesSequencias = 0;
+        mostrarEEscolherLote(0);
+        EXPECT_EQ(view.quadroSequencias, exibir == 1);
+        EXPECT_EQ(view.atualizacoesSequencias > 0, exibir == 1);
+    }
 }
 
 // Shift+Ctrl+D: a valid date, a text that is no date (server date), blank or cancelled

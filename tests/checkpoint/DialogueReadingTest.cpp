@@ -247,8 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
         Estranha{"TruncatedSequence", "12\xe2\x82", "D.I.A. Não Localizado!", true, "12??"},
         Estranha{"Utf8", "ÇÃO€", "D.I.A. Não Localizado!", true, "ÇÃO€"},
         Estranha{"QuoteAndSemicolon", "1'; DROP TABLE x; --", "D.I.A. Não Localizado!", true},
-        Estranha{"TwoThousandDigits", std::string(2000, '7'), "D.I.A. Não Localizado!", true},
-        Estranha{"TwoThousandLetters", std::string(2000, 'W'), "D.I.A. Não Localizado!", true}),
+        // Longer than any ear tag a registration holds: refused at the reading.
+        Estranha{"TwoThousandDigits", std::string(2000, '7'),
+                 "BRINCO INVÁLIDO! Mais de 30 caracteres.", false},
+        Estranha{"TwoThousandLetters", std::string(2000, 'W'),
+                 "BRINCO INVÁLIDO! Mais de 30 caracteres.", false}),
     [](const auto& p) { return std::string(p.param.nome); });
 
 TEST_F(DialogueCycle, TypedEarTagsAreCheckedBeforeTheReading) {
@@ -270,6 +273,44 @@ TEST_F(DialogueCycle, TypedEarTagsAreCheckedBeforeTheReading) {
         ASSERT_NO_THROW(tela.teclaCampo(Area::Brinco, Tecla{tecla::Enter}, U'\r'));
         EXPECT_EQ(mensagem(), caso.mensagem);
     }
+}
+
+// A reader that frames the code with control characters gives the same ear tag as one that
+// sends the bare code.
+TEST_F(Dialogo, ControlCharactersAroundAReadingAreTrimmed) {
+    mostrarEEscolherLote(0);
+    const std::string brinco = kBrinco7;
+    for (const std::string& leitura :
+         {std::string(1, '\0') + brinco, brinco + "\x03", "\x0b" + brinco + "\x0b",
+          "\x02 " + brinco + "\x03\r\n" + std::string(1, '\0')}) {
+        SCOPED_TRACE(leitura.size());
+        tela.operacaoTela.atalhoAcionado = atalho::F2;
+        ler(leitura);
+        EXPECT_EQ(view.texto(Campo::Brinco), brinco);
+        EXPECT_EQ(tela.RegistroAbate.numeroBrinco, Value(brinco));
+        EXPECT_EQ(mensagem(), "Brinco OK");
+    }
+}
+
+// An ear tag or badge longer than a registration can hold is refused in red at the reading.
+TEST_F(Dialogo, IdentificationLongerThanARegistrationHoldsIsRefused) {
+    mostrarEEscolherLote(0);
+    view.definirTexto(Campo::Brinco, std::string(31, '1'));
+    tela.teclaCampo(Area::Brinco, Tecla{tecla::Enter}, U'\r');
+    EXPECT_EQ(mensagem(), "BRINCO INVÁLIDO! Mais de 30 caracteres.");
+    EXPECT_EQ(corMensagem(), Cor::Vermelho);
+    EXPECT_FALSE(tela.operacaoTela.leuBrinco);
+    EXPECT_EQ(atalhoAtual(), atalho::F2);
+    ler(kBrinco7);
+    ASSERT_TRUE(tela.operacaoTela.leuBrinco);
+    ler("C" + std::string(29, '0') + "É");  // 31 characters
+    EXPECT_EQ(mensagem(), "CRACHÁ INVÁLIDO! Mais de 30 caracteres.");
+    EXPECT_EQ(corMensagem(), Cor::Vermelho);
+    EXPECT_FALSE(tela.operacaoTela.leuCracha);
+    EXPECT_TRUE(tela.RegistroAbate.numeroCracha.isNull());
+    EXPECT_FALSE(confirmaHabilitado());
+    ler("C" + std::string(28, '0') + "É");  // 30 characters fit
+    EXPECT_TRUE(tela.operacaoTela.leuCracha);
 }
 
 // A reading that arrives while an operation is running (inside a dialog it opened, or while it

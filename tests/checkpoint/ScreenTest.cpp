@@ -16,6 +16,7 @@
 #include "devices/DevicesSupport.h"
 #include "devices/TComLed.h"
 #include "support/Connected.h"
+#include "support/EnvironmentGuard.h"
 
 namespace zanto::teste {
 namespace {
@@ -23,7 +24,6 @@ namespace {
 class TelaReal : public Conectado {
 protected:
     void SetUp() override {
-        setenv("ClientName", "DEMO-STATION", 1);
         Conectado::SetUp();
         // No serial device is opened by these tests.
         banco.admin("UPDATE zanto_pcp.parametro_balanca SET terminal_sem_porta_serial = 1");
@@ -31,7 +31,6 @@ protected:
     void TearDown() override {
         tela.reset();
         Conectado::TearDown();
-        unsetenv("ClientName");
     }
     void abrir() {
         tela = std::make_unique<TF_PontoControleRastreabilidade1>(nullptr);
@@ -81,6 +80,7 @@ protected:
         for (QChar c : texto) digitar(alvo, c.toUpper().unicode(), QString(c));
     }
 
+    VariavelAmbiente estacao{"ClientName", "DEMO-STATION"};
     std::unique_ptr<TF_PontoControleRastreabilidade1> tela;
 };
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "data/GlobalLibrary.h"
@@ -142,9 +143,16 @@ TEST(Helpers, ContemNaoDigitoEHexParaTexto) {
 
 class SaveLogTest : public ::testing::Test {
 protected:
+    // The day's notification file is the station's own: it gets back what it held.
+    void SetUp() override {
+        if (std::filesystem::exists(arquivo(""))) notificacoesAntes_ = ler(arquivo(""));
+    }
     void TearDown() override {
         std::filesystem::remove(arquivo(nome));
-        std::filesystem::remove(arquivo(""));
+        if (notificacoesAntes_)
+            std::ofstream(arquivo(""), std::ios::binary | std::ios::trunc) << *notificacoesAntes_;
+        else
+            std::filesystem::remove(arquivo(""));
     }
     static std::filesystem::path arquivo(const std::string& base) {
         const std::string dia = formatarData(agoraLocal(), "yymmdd");
@@ -159,6 +167,7 @@ protected:
     }
     TGlobal_Library contexto;
     std::string nome = "teste_" + std::to_string(getpid()) + "_";
+    std::optional<std::string> notificacoesAntes_;
 };
 
 TEST_F(SaveLogTest, FormasDaLinha) {

@@ -271,6 +271,7 @@ TEST_F(DevicesLeitor, LampadaAcompanhaAPorta) {
     ASSERT_TRUE(AbrirLeitorCodigoBarras(leitores.ComPort, leitores.ComDataPacket, estacao(),
                                         leitores.avisar));
     EXPECT_TRUE(led.aceso());
+    // Smoke check only: it paints without crashing (nothing about how it looks).
     EXPECT_FALSE(led.grab().isNull());
     pty.desligar();
     EXPECT_TRUE(esperarAte([&] { return !led.aceso(); }));
@@ -289,6 +290,7 @@ TEST(DevicesDialogo, MostraEDevolveAsEscolhas) {
     EXPECT_EQ(dialogo.porta(), "COM3");
     EXPECT_EQ(dialogo.parametros(), original);
     EXPECT_EQ(dialogo.cbParidade->currentText(), "Marca");
+    // Smoke check only: it paints without crashing (nothing about how it looks).
     EXPECT_FALSE(dialogo.grab().isNull());
 
     dialogo.cbPorta->setEditText(" /dev/ttyUSB0 ");

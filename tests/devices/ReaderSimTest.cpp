@@ -53,5 +53,20 @@ TEST(DevicesSimulador, LinhaDigitadaChegaComoPacote) {
     leitores.fechar();
 }
 
+// Writing to a device whose other end hangs up (a reader's cable pulled, the pseudo-terminal's
+// master closed), the simulator reports it and ends instead of polling in a tight loop.
+TEST(DevicesSimulador, DispositivoDesligadoEncerraOSimulador) {
+    if (!std::filesystem::exists(Simulador::caminho()))
+        GTEST_SKIP() << "zanto-reader-sim not built at " << Simulador::caminho();
+    teste::Pty outraPonta;
+    ASSERT_FALSE(outraPonta.escravo.empty());
+    Simulador simulador({"--device", outraPonta.escravo, "--hold"});
+    ASSERT_EQ(simulador.dispositivo(), outraPonta.escravo);
+    ASSERT_TRUE(simulador.digitar("105500123456789"));
+    EXPECT_EQ(simulador.esperarFim(200), -1);  // still serving
+    outraPonta.desligar();
+    EXPECT_EQ(simulador.esperarFim(3000), 1);
+}
+
 }  // namespace
 }  // namespace zanto

@@ -178,8 +178,12 @@ TEST(DevicesPortIni, GravaUmaSecaoPorPortaNaPastaDeTrabalho) {
 TEST(DevicesPortIni, PastaQueNaoPodeSerEscritaNaoFalha) {
     teste::AmbienteSerial ambiente;
     TComPort leitor("ComPort");
-    EXPECT_NO_THROW(GravarConfiguracaoPorta(leitor, "/proc/nao/existe", "PORT.INI"));
-    EXPECT_NO_THROW(GravarConfiguracaoPorta(leitor, ambiente.pasta(), ""));
+    // Saving is a convenience: a folder that cannot be written, or no file name, writes nothing
+    // and raises nothing.
+    GravarConfiguracaoPorta(leitor, "/proc/nao/existe", "PORT.INI");
+    EXPECT_FALSE(std::filesystem::exists("/proc/nao/existe/PORT.INI"));
+    GravarConfiguracaoPorta(leitor, ambiente.pasta(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(ambiente.pasta()));
 }
 
 }  // namespace

@@ -166,6 +166,7 @@ TEST(DialogsNumEdit, DrawnTextWhenNotFocused) {
     edit.setEnabled(false);
     edit.SetAlignment(Qt::AlignCenter);
     edit.resize(120, 24);
+    // Smoke check only: it paints without crashing (nothing about how it looks).
     EXPECT_FALSE(edit.grab().isNull());
 }
 

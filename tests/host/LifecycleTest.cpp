@@ -12,6 +12,7 @@
 #include "data/Helpers.h"
 #include "host/ConnectionText.h"
 #include "host/Library.h"
+#include "support/EnvironmentGuard.h"
 #include "support/TestDatabase.h"
 
 namespace zanto {
@@ -129,15 +130,13 @@ TEST_F(Ciclo, SenhaComIgualEErrosDeAutenticacao) {
 }
 
 TEST_F(Ciclo, SenhaDoPapelErradaFalhaComAMensagemDoServidor) {
-    const std::string certa = std::getenv("ZANTO_ROLE_PASSWORD");
-    setenv("ZANTO_ROLE_PASSWORD", "errada", 1);
+    const teste::VariavelAmbiente senha("ZANTO_ROLE_PASSWORD", "errada");
     try {
         lib().DBSyncXE(banco.textoConexao());
         ADD_FAILURE() << "wrong role password accepted";
     } catch (const std::exception& erro) {
         EXPECT_NE(std::string(erro.what()).find("ZANTO_USER"), std::string::npos) << erro.what();
     }
-    setenv("ZANTO_ROLE_PASSWORD", certa.c_str(), 1);
     EXPECT_FALSE(Global_Library->DBXConnection.isOpen());
 }
 

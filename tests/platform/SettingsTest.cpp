@@ -7,34 +7,23 @@
 
 #include "platform/InstallationSettings.h"
 #include "platform/TextCodec.h"
+#include "support/EnvironmentGuard.h"
 
 namespace zanto {
 namespace {
 
 class Settings : public ::testing::Test {
 protected:
-    void SetUp() override {
-        antes_ = std::getenv("ZANTO_SETTINGS") ? std::getenv("ZANTO_SETTINGS") : "";
-        arquivo_ = std::filesystem::temp_directory_path() /
-                   ("zanto-settings-" + std::to_string(::getpid()) + ".ini");
-        setenv("ZANTO_SETTINGS", arquivo_.c_str(), 1);
-        for (const char* v : {"ZANTO_ROLE_PASSWORD", "ZANTO_SERIAL_PORTS", "ZANTO_WORK_FOLDER"}) {
-            if (const char* valor = std::getenv(v)) guardados_.emplace_back(v, valor);
-            unsetenv(v);
-        }
-    }
-    void TearDown() override {
-        std::filesystem::remove(arquivo_);
-        setenv("ZANTO_SETTINGS", antes_.c_str(), 1);
-        for (const auto& [nome, valor] : guardados_) setenv(nome.c_str(), valor.c_str(), 1);
-        unsetenv("ZANTO_SERIAL_PORTS");
-        unsetenv("ZANTO_WORK_FOLDER");
-    }
+    void TearDown() override { std::filesystem::remove(arquivo_); }
     void escrever(const std::string& texto) { std::ofstream(arquivo_) << texto; }
 
-    std::filesystem::path arquivo_;
-    std::string antes_;
-    std::vector<std::pair<std::string, std::string>> guardados_;
+    std::filesystem::path arquivo_ = std::filesystem::temp_directory_path() /
+                                     ("zanto-settings-" + std::to_string(::getpid()) + ".ini");
+    // The variables the tests set; each comes back as it was.
+    teste::VariavelAmbiente arquivoConfiguracao{"ZANTO_SETTINGS", arquivo_.string()};
+    teste::VariavelAmbiente senhaPapel{"ZANTO_ROLE_PASSWORD", std::nullopt};
+    teste::VariavelAmbiente portasSeriais{"ZANTO_SERIAL_PORTS", std::nullopt};
+    teste::VariavelAmbiente pastaTrabalho{"ZANTO_WORK_FOLDER", std::nullopt};
 };
 
 TEST_F(Settings, ArquivoEVariaveis) {

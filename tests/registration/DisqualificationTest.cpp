@@ -33,6 +33,12 @@ TEST_F(RegistrationDesclassificacao, MotivosValidosPorDestino) {
     regras.operacaoTela.selecionouLoteAbate = false;
     regras.ValidarMotivosDestino();
     EXPECT_FALSE(regras.RegistroAbate.anomalias.sexo.validar);
+    // Without a lot the classification form stays the last lot's ("DIA" for lot 1).
+    selecionarLote(1);
+    regras.operacaoTela.selecionouLoteAbate = false;
+    regras.ValidarMotivosDestino();
+    EXPECT_EQ(regras.RegistroAbate.anomalias.formaClassificacao, "DIA");
+    EXPECT_FALSE(regras.RegistroAbate.anomalias.DIA.validar);
 
     selecionarLote(1);
     EXPECT_EQ(regras.DesclassificaNoDestino("HEMATOMA"), Value(0));

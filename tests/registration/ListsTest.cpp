@@ -197,10 +197,14 @@ TEST_F(RegistrationListas, SaidaDoGeneroNaoPermitidoLimpaAIdade) {
         EXPECT_EQ(regras.RegistroAbate.idade.idFaixa.isNull(), !c.mantem);
         EXPECT_EQ(regras.RegistroAbate.idade.codigoFaixa.isNull(), !c.mantem);
     }
-    // No gender chosen: nothing to check.
+    // No gender chosen: no allowed gender either, so the age is asked again.
+    regras.RegistroAbate.idade.idFaixa = Value(1);
+    regras.RegistroAbate.idade.codigoFaixa = Value("1");
+    view.definirTexto(Campo::Idade, "1");
     view.definirItens(Lista::Genero, {});
     regras.DBLkGeneroExit();
-    EXPECT_EQ(view.texto(Campo::Idade), "1");
+    EXPECT_EQ(view.texto(Campo::Idade), "");
+    EXPECT_TRUE(regras.RegistroAbate.idade.idFaixa.isNull());
 }
 
 TEST_F(RegistrationListas, CarimbosDoLote) {

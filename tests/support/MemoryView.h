@@ -37,6 +37,7 @@ public:
     int ordenacoesBarra = 0;
     bool quadroSequencias = false;
     ResultSet sequenciasGeradas;
+    int atualizacoesSequencias = 0;
     std::map<Lista, ItensLista> listas;
     std::map<Lista, int> selecao;
     std::vector<std::string> siglasMotivos;
@@ -123,7 +124,10 @@ public:
     }
     void ordenarBotoesBarra() override { ++ordenacoesBarra; }
     void mostrarQuadroSequencias(bool visivel) override { quadroSequencias = visivel; }
-    void definirSequenciasGeradas(const ResultSet& linhas) override { sequenciasGeradas = linhas; }
+    void definirSequenciasGeradas(const ResultSet& linhas) override {
+        sequenciasGeradas = linhas;
+        ++atualizacoesSequencias;
+    }
     void definirItens(Lista lista, const ItensLista& novos) override {
         listas[lista] = novos;
         selecao[lista] = -1;

@@ -28,8 +28,9 @@ class ProgramaFerramenta {
         if (pid_ == 0) {
             dup2(entrada[0], STDIN_FILENO);
             dup2(saida[1], STDOUT_FILENO);
-            ::close(entrada[1]);
-            ::close(saida[0]);
+            // Only the pipes: a descriptor of the test (a pseudo-terminal's master) left open in
+            // the tool would keep its device from ever hanging up.
+            close_range(3, ~0U, 0);
             std::vector<char*> argv{const_cast<char*>(programa.c_str())};
             for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -58,6 +59,18 @@ class ProgramaFerramenta {
         char c;
         while (::read(leitura_, &c, 1) == 1 && c != '\n') texto.push_back(c);
         return texto;
+    }
+    // Waits up to the given time for the tool to end; its exit status, or -1 while it runs.
+    int esperarFim(int milissegundos) {
+        for (int passado = 0; pid_ > 0 && passado <= milissegundos; passado += 20) {
+            int estado = 0;
+            if (waitpid(pid_, &estado, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(estado) ? WEXITSTATUS(estado) : 128;
+            }
+            usleep(20000);
+        }
+        return -1;
     }
     bool escrever(const std::string& texto) {
         return ::write(escrita_, texto.data(), texto.size()) == static_cast<ssize_t>(texto.size());
