@@ -26,6 +26,7 @@
 #include "dialogs/TBarraFerramentas.h"
 #include "dialogs/TF_Aviso.h"
 #include "dialogs/Teclado.h"
+#include "platform/DatabaseError.h"
 
 namespace zanto {
 
@@ -864,6 +865,12 @@ void TF_PontoControleRastreabilidade1::processarPinturas() {
 // ---------------------------------------------------------------------------------------------
 
 void TF_PontoControleRastreabilidade1::mostrarErro(const std::exception& erro) {
+    // A lost database connection is not the operator's fault and the next action reconnects:
+    // it goes to the technical line instead of a box that stops the line.
+    if (dynamic_cast<const ConexaoPerdida*>(&erro)) {
+        mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Branco, 11);
+        return;
+    }
     QMessageBox::critical(this, windowTitle(), QString::fromUtf8(erro.what()));
 }
 

@@ -188,8 +188,8 @@ TEST_F(RegistrationConfirmacao, GravaORegistroComTodosOsCamposEPreparaOProximoAn
     EXPECT_EQ(regras.sequenciasGeradas, 1);
     EXPECT_FALSE(conexaoPrincipal().emTransacao());
     // Weighing class and gender sex (2); age band, allowed genders one per row and the gender
-    // list (9); BEGIN, id, insert, COMMIT (4).
-    EXPECT_EQ(statements, 15);
+    // list (9); BEGIN, id, locks, re-check, insert, COMMIT (6).
+    EXPECT_EQ(statements, 17);
 }
 
 // A station printing the identification label writes the sequence as the badge.
@@ -305,6 +305,9 @@ TEST_F(RegistrationConfirmacao, ResultadoEHistoricoDeCadaPasso) {
                         id.toString()),
                   caso.resultado);
         EXPECT_EQ(historico(id), caso.historico);
+        // The next case registers the same animal again.
+        banco.admin("DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = " +
+                    id.toString());
     }
 }
 
