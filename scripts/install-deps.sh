@@ -13,21 +13,30 @@ PACKAGES=(
   postgresql postgresql-client
   xvfb xauth fonts-dejavu-core
   socat cups-daemon cups-client
-  # tools the scripts use
-  procps iproute2 binutils
+  # tools the scripts use; locales for the comma-decimal locale the tests read numbers under
+  procps iproute2 binutils locales
 )
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# A comma-decimal locale: the tests check that numbers are read the same under it.
+locale -a 2>/dev/null | grep -qix 'pt_BR\.utf-\?8' || missing_locale=1
+[ ${#missing[@]} -eq 0 ] && [ -z "${missing_locale:-}" ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "install-deps: missing packages: ${missing[*]} (run as root to install them)" >&2
+  echo "install-deps: missing packages: ${missing[*]}${missing_locale:+ (and locale pt_BR.UTF-8)}" \
+       "(run as root to install them)" >&2
   exit 1
 fi
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if [ -n "${missing_locale:-}" ]; then
+  echo "install-deps: generating locale pt_BR.UTF-8"
+  localedef -i pt_BR -c -f UTF-8 pt_BR.UTF-8
+fi

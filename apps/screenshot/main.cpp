@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
         vigia.start(20);
         auto& controlador = tela.controlador();
         tela.executar([&] { controlador.FormKeyDown(zanto::Tecla{zanto::atalho::F3}); });
-        if (argc > 2) tela.executar([&] { controlador.pacoteLeitorCodigoBarras(argv[2]); });
-        if (argc > 3) tela.executar([&] { controlador.pacoteLeitorCodigoBarras(argv[3]); });
+        if (argc > 2) controlador.receberPacoteCodigoBarras(argv[2]);
+        if (argc > 3) controlador.receberPacoteCodigoBarras(argv[3]);
         QApplication::processEvents();
         if (!tela.grab().save(argv[1])) {
             std::cerr << "zanto-screenshot: cannot write " << argv[1] << "\n";

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "checkpoint/FilaLeituras.h"
 #include "platform/Query.h"
 #include "registration/RegistrationRules.h"
 
@@ -38,6 +39,13 @@ public:
     // when it closes. The screen installs them; a screen without them opens no reader.
     std::function<void(const TParametrizacaoPeriferico&)> abrirLeitores;
     std::function<void()> fecharLeitores;
+
+    // Every operation of the screen runs through it, and every reading is queued in it, so that
+    // readings are handled one at a time, in arrival order, never inside another operation.
+    FilaLeituras filaLeituras;
+    // A packet of the serial barcode reader or of the RFID reader, as it arrives.
+    void receberPacoteCodigoBarras(const std::string& pacote);
+    void receberPacoteRFID(const std::string& pacote);
 
     // Screen life cycle.
     void FormCreate();

@@ -487,7 +487,8 @@ bool CheckpointController::FormKeyDown(const Tecla& t) {
     }
     if (t.shift && t.ctrl && (t.codigo == 66 || t.codigo == 98)) {
         const auto resposta = view.perguntarTexto("Código de Barras - MANUAL", "Código de Barras:");
-        if (resposta && !aparar(*resposta).empty()) pacoteLeitorCodigoBarras(maiusculas(*resposta));
+        if (resposta && !aparar(*resposta).empty())
+            receberPacoteCodigoBarras(maiusculas(*resposta));
         return true;
     }
     if (t.shift && t.ctrl && (t.codigo == 68 || t.codigo == 100)) {
@@ -509,12 +510,20 @@ bool CheckpointController::FormKeyPress(char32_t& caractere) {
     if (caractere == U'\r' || caractere == U'\0') {
         const std::string codigo = maiusculas(vCodigoBarraUSB.substr(1));
         vCodigoBarraUSB.clear();
-        ProcessarLeitura(codigo);
+        filaLeituras.receber([this, codigo] { ProcessarLeitura(codigo); });
         return true;
     }
     // The wedge types plain ASCII; anything wider is kept as one placeholder character.
     vCodigoBarraUSB += caractere < 0x80 ? char(caractere) : '?';
     return true;
+}
+
+void CheckpointController::receberPacoteCodigoBarras(const std::string& pacote) {
+    filaLeituras.receber([this, pacote] { pacoteLeitorCodigoBarras(pacote); });
+}
+
+void CheckpointController::receberPacoteRFID(const std::string& pacote) {
+    filaLeituras.receber([this, pacote] { ProcessarLeituraRFID(pacote); });
 }
 
 void CheckpointController::pacoteLeitorCodigoBarras(const std::string& pacote) {
@@ -739,6 +748,8 @@ void CheckpointController::aoDispararTimerMensagem() {
 }
 
 void CheckpointController::FormClose() {
+    // Readings still queued belong to no animal once the reader ports close.
+    filaLeituras.descartar();
     Q_TestaMetodo.reset();
     if (fecharLeitores) fecharLeitores();
 }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPointer>
 #include <map>
 #include <memory>
 
 #include "checkpoint/CheckpointController.h"
 #include "checkpoint/CheckpointView.h"
+#include "checkpoint/ScreenFields.h"
 #include "dialogs/TCF_Single_Form7.h"
 
 class QLabel;
@@ -22,58 +19,6 @@ namespace zanto {
 
 class TComLed;
 class TLeitoresSerie;
-class TF_PontoControleRastreabilidade1;
-
-// Virtual-key code of a Qt key event (F1..F12 = 112..123, Enter = 13, keypad digits 96..105).
-Tecla teclaDoEvento(const QKeyEvent& evento);
-
-// An edit field of the screen whose focus, keys and text changes go to the controller.
-class CampoTela : public QLineEdit {
-    Q_OBJECT
-public:
-    CampoTela(TF_PontoControleRastreabilidade1& tela, Area area);
-
-protected:
-    void focusInEvent(QFocusEvent* evento) override;
-    void focusOutEvent(QFocusEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
-
-private:
-    TF_PontoControleRastreabilidade1& tela_;
-    Area area_;
-};
-
-// A single-choice list of the screen; keys, focus and close-up go to the registration rules.
-class ListaTela : public QComboBox {
-    Q_OBJECT
-public:
-    ListaTela(TF_PontoControleRastreabilidade1& tela, Lista lista);
-    void hidePopup() override;
-
-protected:
-    void focusInEvent(QFocusEvent* evento) override;
-    void focusOutEvent(QFocusEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
-
-private:
-    TF_PontoControleRastreabilidade1& tela_;
-    Lista lista_;
-};
-
-// The manual disqualification check list's drop-down.
-class ListaMotivosTela : public QListWidget {
-    Q_OBJECT
-public:
-    explicit ListaMotivosTela(TF_PontoControleRastreabilidade1& tela);
-
-protected:
-    void focusInEvent(QFocusEvent* evento) override;
-    void focusOutEvent(QFocusEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
-
-private:
-    TF_PontoControleRastreabilidade1& tela_;
-};
 
 // The checkpoint screen "Ponto de Controle da Rastreabilidade #1": lays out the areas and shows
 // what the controller tells it. Every rule lives in the controller.
@@ -131,8 +76,8 @@ public:
     void pararTimerMensagem() override;
     void processarPinturas() override;
 
-    // Runs a step of the controller; an error is shown in the standard error box and the
-    // screen stays open.
+    // Runs a step of the controller as one operation of the screen; an error is shown in the
+    // standard error box and the screen stays open.
     template <typename Passo>
     void executar(Passo&& passo);
 
@@ -179,6 +124,7 @@ private:
     QTableWidget* grdSequencias_ = nullptr;
     QTimer* timerMensagem_ = nullptr;
     std::string textoMotivosFixo_;
+    FocoCampos focoCampos_;
     bool fechando_ = false;
     friend class CampoTela;
     friend class ListaTela;
@@ -187,11 +133,8 @@ private:
 
 template <typename Passo>
 void TF_PontoControleRastreabilidade1::executar(Passo&& passo) {
-    try {
-        passo();
-    } catch (const std::exception& erro) {
-        mostrarErro(erro);
-    }
+    // One operation at a time: readings that arrive meanwhile wait for its end.
+    controlador_->filaLeituras.executar(std::forward<Passo>(passo));
 }
 
 }  // namespace zanto

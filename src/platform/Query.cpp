@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -64,7 +65,19 @@ Value lerValor(const Column& coluna, unsigned oid, const char* texto, int tamanh
             return Value::decimal(std::string(bruto));
         }
         case ValueType::Float64:
-            return Value::real(ValueType::Float64, std::strtod(texto, nullptr));
+        {
+            // The server writes "1.5" whatever the process locale is; strtod would follow
+            // LC_NUMERIC (a comma under a Portuguese locale) and read it as 1.
+            double numero = 0;
+            auto [fim, erro] = std::from_chars(bruto.data(), bruto.data() + bruto.size(), numero);
+            if (erro == std::errc() && fim == bruto.data() + bruto.size())
+                return Value::real(ValueType::Float64, numero);
+            if (bruto == "NaN") return Value::real(ValueType::Float64, std::nan(""));
+            if (bruto == "Infinity" || bruto == "-Infinity")
+                return Value::real(ValueType::Float64, bruto.front() == '-'
+                                                           ? -HUGE_VAL : HUGE_VAL);
+            throw std::runtime_error("Valor numérico inválido: " + std::string(bruto));
+        }
         case ValueType::Decimal:
             return Value::decimal(std::string(bruto));
         case ValueType::Boolean:

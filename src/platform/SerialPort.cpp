@@ -103,15 +103,23 @@ struct SerialPort::Impl {
     QSerialPort porta;
     std::string erro;
     bool perdida = false;  // loss seen, close pending
+    std::shared_ptr<bool> vivo = std::make_shared<bool>(true);  // expires with the port
 };
 
 SerialPort::SerialPort() : d_(std::make_unique<Impl>()) {
     QObject::connect(&d_->porta, &QSerialPort::readyRead, &d_->porta, [this] {
-        const QByteArray dados = d_->porta.readAll();
-        // The handler may close or even destroy this port: nothing of it is touched afterwards.
-        if (dados.isEmpty() || !aoReceber || d_->perdida) return;
-        const auto receptor = aoReceber;
-        receptor(std::string_view(dados.constData(), static_cast<std::size_t>(dados.size())));
+        // Bytes that arrive while the handler runs (it may run event loops) are buffered without
+        // a new readyRead: keep delivering until the buffer is empty, or they would wait for
+        // the next packet.
+        for (;;) {
+            const QByteArray dados = d_->porta.readAll();
+            if (dados.isEmpty() || !aoReceber || d_->perdida) return;
+            const std::weak_ptr<bool> vivo = d_->vivo;
+            const auto receptor = aoReceber;
+            receptor(std::string_view(dados.constData(), static_cast<std::size_t>(dados.size())));
+            // The handler may close or even destroy this port.
+            if (vivo.expired() || !d_->porta.isOpen()) return;
+        }
     });
     QObject::connect(&d_->porta, &QSerialPort::errorOccurred, &d_->porta,
                      [this](QSerialPort::SerialPortError e) {

@@ -31,8 +31,9 @@ protected:
         view.escolhasLote.push_back(linha);
         tecla(atalho::F3);
     }
+    // A key, as one operation of the screen (readings that arrive meanwhile wait for its end).
     void tecla(int codigo, bool shift = false, bool ctrl = false) {
-        tela.FormKeyDown(Tecla{codigo, shift, ctrl});
+        tela.filaLeituras.executar([&] { tela.FormKeyDown(Tecla{codigo, shift, ctrl}); });
     }
     int atalhoAtual() const { return tela.operacaoTela.atalhoAcionado; }
 

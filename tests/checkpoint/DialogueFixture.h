@@ -20,6 +20,7 @@ namespace zanto::teste {
 class TelaComDialogos : public MemoryView {
   public:
     std::function<void()> enquantoAberto;  // runs once, inside the next dialog shown
+    std::function<void()> enquantoPinta;   // runs once, inside the next paint processing
 
     std::optional<std::size_t> escolherLote(const ResultSet& lotes) override {
         disparar();
@@ -35,13 +36,16 @@ class TelaComDialogos : public MemoryView {
         MemoryView::notificar(texto, tamanho, som);
     }
 
+    void processarPinturas() override { disparar(enquantoPinta); }
+
   private:
-    void disparar() {
-        if (!enquantoAberto) return;
-        auto acao = std::move(enquantoAberto);
-        enquantoAberto = nullptr;
+    static void disparar(std::function<void()>& gancho) {
+        if (!gancho) return;
+        auto acao = std::move(gancho);
+        gancho = nullptr;
         acao();
     }
+    void disparar() { disparar(enquantoAberto); }
 };
 
 // The checkpoint controller on an in-memory screen, connected to a fresh demo database as
@@ -53,7 +57,7 @@ class Dialogo : public CheckpointEm<TelaComDialogos> {
     static constexpr const char* kBrinco7 = "0105350001001073";  // lot 2401 #7, unregistered
     static constexpr const char* kCracha = "C900001";            // never used
 
-    void ler(const std::string& leitura) { tela.pacoteLeitorCodigoBarras(leitura); }
+    void ler(const std::string& leitura) { tela.receberPacoteCodigoBarras(leitura); }
     std::string hoje() const { return formatarData(tela.dataAbate, "dd/mm/yyyy"); }
     std::string mensagem() const { return view.linhaMensagem.texto; }
     Cor corMensagem() const { return view.linhaMensagem.cor; }

@@ -272,33 +272,41 @@ TEST_F(DialogueCycle, TypedEarTagsAreCheckedBeforeTheReading) {
     }
 }
 
-// A reading that arrives while a dialog is open is handled against the state of that moment.
+// A reading that arrives while an operation is running (inside a dialog it opened, or while it
+// lets paint events through) waits for that operation to end, and is then handled at once.
 using DialogueOpenDialog = Dialogo;
 
-TEST_F(DialogueOpenDialog, EarTagDuringTheLotPickerIsNotTaken) {
+TEST_F(DialogueOpenDialog, EarTagDuringTheLotPickerIsTakenAfterTheLotChoice) {
     tela.FormShow();
     view.escolhasLote.push_back(0);
-    view.enquantoAberto = [this] { ler(kBrinco7); };  // the code is 114 while picking
+    view.enquantoAberto = [this] {
+        ler(kBrinco7);
+        EXPECT_EQ(tela.filaLeituras.pendentes(), 1u);  // not handled with the code at 114
+    };
     tecla(atalho::F3);
     EXPECT_TRUE(tela.operacaoTela.selecionouLoteAbate);
-    EXPECT_FALSE(tela.operacaoTela.leuBrinco);
-    EXPECT_EQ(view.texto(Campo::Brinco), "?");
-    EXPECT_EQ(atalhoAtual(), atalho::F2);
+    EXPECT_TRUE(tela.operacaoTela.leuBrinco);
+    EXPECT_EQ(view.texto(Campo::Brinco), kBrinco7);
+    EXPECT_EQ(mensagem(), "Brinco OK");
+    EXPECT_EQ(tela.filaLeituras.pendentes(), 0u);
 }
 
-TEST_F(DialogueOpenDialog, EarTagDuringTheDatePromptIsReadForTheOldDate) {
+TEST_F(DialogueOpenDialog, EarTagDuringTheDatePromptIsReadForTheNewDate) {
     mostrarEEscolherLote(0);
     const std::string antes = hoje();
     view.respostas.push_back(std::string("15/03/2031"));
-    view.enquantoAberto = [this] { ler(kBrinco7); };
+    view.enquantoAberto = [this] {
+        ler(kBrinco7);
+        EXPECT_FALSE(tela.operacaoTela.leuBrinco);
+    };
     tecla('D', true, true);
-    EXPECT_TRUE(tela.operacaoTela.leuBrinco);
-    EXPECT_EQ(mensagem(), "Brinco OK");
     EXPECT_EQ(hoje(), "15/03/2031");
     EXPECT_NE(antes, hoje());
+    EXPECT_TRUE(tela.operacaoTela.leuBrinco);
+    EXPECT_EQ(mensagem(), "Brinco OK");
 }
 
-TEST_F(DialogueOpenDialog, CommandDuringTheBadgeNoticeMovesTheCode) {
+TEST_F(DialogueOpenDialog, CommandDuringTheBadgeNoticeRunsAfterTheNotice) {
     banco.admin(
         "UPDATE zanto_pec.parametros SET ponto_leitura_cracha_rastreab = 2 "
         "WHERE codigo_empresa = 1");
@@ -310,7 +318,39 @@ TEST_F(DialogueOpenDialog, CommandDuringTheBadgeNoticeMovesTheCode) {
     EXPECT_EQ(view.notificacoes[0].texto, "O Crachá será lido no 2º Ponto de Controle!");
     EXPECT_EQ(view.notificacoes[0].tamanho, 15);
     EXPECT_FALSE(view.notificacoes[0].som);
-    EXPECT_EQ(atalhoAtual(), atalho::F5);  // the notice's own step runs after it closes
+    EXPECT_EQ(atalhoAtual(), atalho::F6);  // F4 moved to F5 first, then the scanned F6 ran
+    EXPECT_EQ(view.focada, Area::Idade);
+}
+
+// The badge scanned right after the ear tag arrives while the tag is still being checked: it
+// must be read as the badge the accepted tag asks for, not as a new ear tag.
+TEST_F(DialogueOpenDialog, BadgeWhileTheEarTagIsCheckedIsReadAfterIt) {
+    mostrarEEscolherLote(0);
+    view.enquantoPinta = [this] { ler(kCracha); };
+    ler(kBrinco7);
+    EXPECT_TRUE(tela.operacaoTela.leuBrinco);
+    EXPECT_EQ(tela.RegistroAbate.numeroBrinco, Value(kBrinco7));
+    EXPECT_EQ(view.texto(Campo::Brinco), kBrinco7);
+    EXPECT_TRUE(tela.operacaoTela.leuCracha);
+    EXPECT_EQ(tela.RegistroAbate.numeroCracha, Value(kCracha));
+    EXPECT_EQ(atalhoAtual(), atalho::F5);
+    EXPECT_TRUE(confirmaHabilitado());
+}
+
+// Readings that pile up during one operation are handled in arrival order, each once.
+TEST_F(DialogueOpenDialog, ReadingsQueuedDuringAnOperationKeepTheirOrder) {
+    mostrarEEscolherLote(0);
+    view.enquantoPinta = [this] {
+        ler(kCracha);
+        ler("S2");
+        ler("I03");
+    };
+    ler(kBrinco7);
+    EXPECT_EQ(tela.RegistroAbate.numeroCracha, Value(kCracha));
+    EXPECT_EQ(view.texto(Campo::Sexo), "F");
+    EXPECT_EQ(view.texto(Campo::Idade), "3");
+    EXPECT_EQ(atalhoAtual(), atalho::F6);
+    EXPECT_EQ(tela.filaLeituras.pendentes(), 0u);
 }
 
 TEST_F(DialogueOpenDialog, ManualCodePromptIsAReaderPacket) {

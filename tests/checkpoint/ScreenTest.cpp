@@ -1,5 +1,6 @@
 // The real Qt screen, offscreen: layout rules, tool-bar arrangement, and typing into it.
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "checkpoint/TF_PontoControlePesquisaLote.h"
 #include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "dialogs/TBarraFerramentas.h"
+#include "dialogs/TF_Aviso.h"
 #include "devices/DevicesSupport.h"
 #include "devices/TComLed.h"
 #include "support/Connected.h"
@@ -173,6 +175,153 @@ TEST_F(TelaReal, PacoteDoLeitorSerialChegaATela) {
     tela->close();
     EXPECT_FALSE(componente<TComLed>("ledLeitor")->aceso());
     EXPECT_TRUE(std::filesystem::exists(ambiente.pastaTrabalho() + "PORT.INI"));
+}
+
+// The F4 notice "the badge is read at checkpoint #2" holds the screen, opened by a scanned F4 or
+// by the key. An ear-tag packet written into the port while it is open (back to back) gives the
+// same screen as the packet written after it closed (far apart).
+TEST_F(TelaReal, PacoteDuranteOutraOperacaoEsperaPorElaSemEsperarOutroPacote) {
+    banco.admin("UPDATE zanto_pec.parametros SET ponto_leitura_cracha_rastreab = 2 "
+                "WHERE codigo_empresa = 1");
+    const std::string brinco = "0105350001001073";
+    struct Estado {
+        std::string mensagem, brinco, cracha;
+        int atalho = 0;
+        bool leuBrinco = false, leuCracha = false;
+    };
+    const auto rodar = [&](bool pelaTecla, bool seguidos) {
+        AmbienteSerial ambiente;
+        Pty leitor;
+        banco.admin("UPDATE zanto_pcp.parametro_balanca SET terminal_sem_porta_serial = 0, "
+                    "tipo_leitor = 'S', porta_leitor = '" + leitor.escravo +
+                    "', string_inicio_leitor = NULL, string_fim_leitor = E'\\r', ativa_leitor_2 = 0");
+        abrir();
+        escolherPrimeiroLote();
+        QTimer vigia;
+        int avisos = 0;
+        vigia.setInterval(100);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* aviso = qobject_cast<TF_Aviso*>(QApplication::activeModalWidget());
+            if (!aviso) return;
+            if (seguidos && avisos++ == 0) {
+                EXPECT_TRUE(leitor.escrever(brinco + "\r"));
+                return;  // the next tick closes it, once the port has had time to deliver
+            }
+            aviso->accept();
+        });
+        vigia.start();
+        auto& op = tela->controlador().operacaoTela;
+        if (pelaTecla)
+            digitar(tela.get(), Qt::Key_F4);
+        else
+            EXPECT_TRUE(leitor.escrever("F4\r"));
+        EXPECT_TRUE(esperarAte([&] {
+            return componente<QLabel>("lblMensagem")->text().startsWith(
+                       QString::fromUtf8("É necessário")) ||
+                   op.leuBrinco;
+        }));
+        if (!seguidos) {
+            EXPECT_TRUE(leitor.escrever(brinco + "\r"));
+        }
+        esperarAte([&] { return op.leuBrinco; }, 2000);
+        girarEventos(100);
+        Estado estado{componente<QLabel>("lblMensagem")->text().toStdString(),
+                      componente<QLineEdit>("edtBrinco")->text().toStdString(),
+                      componente<QLineEdit>("edtCracha")->text().toStdString(),
+                      op.atalhoAcionado, op.leuBrinco, op.leuCracha};
+        tela->close();
+        tela.reset();
+        return estado;
+    };
+    for (bool pelaTecla : {false, true}) {
+        SCOPED_TRACE(pelaTecla ? "F4 key" : "scanned F4");
+        const Estado separados = rodar(pelaTecla, false);
+        EXPECT_EQ(separados.mensagem, "Brinco OK");
+        EXPECT_EQ(separados.brinco, brinco);
+        EXPECT_TRUE(separados.leuBrinco);
+        const Estado seguidos = rodar(pelaTecla, true);
+        EXPECT_EQ(seguidos.mensagem, separados.mensagem);
+        EXPECT_EQ(seguidos.brinco, separados.brinco);
+        EXPECT_EQ(seguidos.cracha, separados.cracha);
+        EXPECT_EQ(seguidos.atalho, separados.atalho);
+        EXPECT_EQ(seguidos.leuBrinco, separados.leuBrinco);
+        EXPECT_EQ(seguidos.leuCracha, separados.leuCracha);
+    }
+}
+
+// A notice opened and closed over an attended field takes the focus away and gives it back: the
+// field's enter and exit rules do not run, so nothing on screen or in the record changes.
+TEST_F(TelaReal, AvisoSobreUmCampoNaoRodaAsRegrasDeEntradaESaida) {
+    abrir();
+    escolherPrimeiroLote();
+    digitar(tela.get(), Qt::Key_F2);
+    auto* brinco = componente<QLineEdit>("edtBrinco");
+    digitarTexto(brinco, "0105350001001073");
+    digitar(brinco, Qt::Key_Return, "\r");
+    ASSERT_EQ(componente<QLabel>("lblMensagem")->text(), "Brinco OK");
+    const auto retrato = [this] {
+        std::string r;
+        for (auto* edit : tela->findChildren<QLineEdit*>())
+            if (!edit->objectName().isEmpty())
+                r += edit->objectName().toStdString() + "=" + edit->text().toStdString() + "\n";
+        for (auto* lista : tela->findChildren<QComboBox*>())
+            if (!lista->objectName().isEmpty())
+                r += lista->objectName().toStdString() + "#" +
+                     std::to_string(lista->currentIndex()) + "\n";
+        for (const char* nome : {"lblMensagem", "lblMensagemTecnica"})
+            r += componente<QLabel>(nome)->text().toStdString() + "\n";
+        const auto& c = tela->controlador();
+        const auto& reg = c.RegistroAbate;
+        r += std::to_string(c.operacaoTela.atalhoAcionado) + " " +
+             std::to_string(c.operacaoTela.leuBrinco) + std::to_string(c.operacaoTela.leuCracha) +
+             " sexo=" + reg.sexo.value.toString() + " idade=" + reg.idade.idFaixa.toString() +
+             " raca=" + reg.raca.idRaca.toString() + " especie=" +
+             reg.especie.idEspecieGado.toString() + "\n";
+        QWidget* foco = QApplication::focusWidget();
+        r += "foco=" + (foco ? foco->objectName().toStdString() : std::string("-"));
+        return r;
+    };
+    struct Caso {
+        int tecla;
+        const char* campo;
+        QString digitado;
+    } casos[] = {
+        {Qt::Key_F4, "edtCracha", "C9"}, {Qt::Key_F5, "edtSexo", {}},
+        {Qt::Key_F6, "edtIdade", "3"},   {Qt::Key_F7, "edtRaca", {}},
+        {Qt::Key_F9, "edtGenero", {}},   {Qt::Key_F10, "edtCarimbo", {}},
+        {Qt::Key_F1, "edtTipificacao", {}}, {Qt::Key_F11, "edtQualidade", {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.campo);
+        // The key goes where the keyboard sends it: to the field that has the focus.
+        QWidget* foco = QApplication::focusWidget();
+        digitar(foco ? foco : tela.get(), caso.tecla);
+        QApplication::processEvents();
+        QWidget* campo = componente(caso.campo);
+        ASSERT_EQ(QApplication::focusWidget(), campo)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : std::string("-"));
+        if (!caso.digitado.isEmpty()) digitarTexto(campo, caso.digitado);
+        const std::string antes = retrato();
+        int avisos = 0;
+        QTimer fechar;
+        fechar.setInterval(30);
+        QObject::connect(&fechar, &QTimer::timeout, [&avisos] {
+            if (auto* aviso = qobject_cast<TF_Aviso*>(QApplication::activeModalWidget())) {
+                ++avisos;
+                aviso->accept();
+            }
+        });
+        fechar.start();
+        tela->notificar("Aviso sobre o campo", 15, false);
+        // The window manager gives the screen back its activation (offscreen does not).
+        tela->activateWindow();
+        QApplication::setActiveWindow(tela.get());
+        girarEventos(60);
+        EXPECT_EQ(avisos, 1);  // no rule ran that opened another one
+        EXPECT_EQ(retrato(), antes);
+    }
+    tela->close();
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "platform/Connection.h"
 #include "platform/DatabaseError.h"
 #include "platform/Query.h"
@@ -21,7 +24,27 @@ protected:
     Connection conexao;
 };
 
-TEST_F(DataLayer, TiposDeColunaENomes) {
+// Switches LC_NUMERIC for one scope, as a Qt application under a Portuguese desktop does.
+class NumerosDoLocale {
+public:
+    explicit NumerosDoLocale(std::initializer_list<const char*> nomes)
+        : antes_(std::setlocale(LC_NUMERIC, nullptr)) {
+        for (const char* nome : nomes)
+            if (std::setlocale(LC_NUMERIC, nome)) {
+                nome_ = nome;
+                break;
+            }
+    }
+    ~NumerosDoLocale() { std::setlocale(LC_NUMERIC, antes_.c_str()); }
+    NumerosDoLocale(const NumerosDoLocale&) = delete;
+    NumerosDoLocale& operator=(const NumerosDoLocale&) = delete;
+    const std::string& nome() const { return nome_; }
+
+private:
+    std::string antes_, nome_;
+};
+
+void verificarTiposDeColuna(Connection& conexao) {
     struct Caso {
         const char* tipo;
         const char* literal;
@@ -72,6 +95,21 @@ TEST_F(DataLayer, TiposDeColunaENomes) {
     EXPECT_EQ(r.campo("misto"), Value(1));
     EXPECT_EQ(r.campo("maiusc"), Value(2));
     EXPECT_THROW(r.campo("nao_existe"), std::runtime_error);
+    EXPECT_EQ(r.campo("c10").toDouble(), 0.5);
+    EXPECT_EQ(r.campo("c14").toDouble(), 2.25);
+}
+
+TEST_F(DataLayer, TiposDeColunaENomes) {
+    verificarTiposDeColuna(conexao);
+}
+
+// Decimal columns read the same under a locale whose decimal separator is a comma.
+TEST_F(DataLayer, TiposDeColunaComVirgulaDecimal) {
+    NumerosDoLocale locale({"pt_BR.UTF-8", "pt_BR.utf8", "de_DE.UTF-8", "de_DE.utf8"});
+    ASSERT_FALSE(locale.nome().empty())
+        << "no comma-decimal locale: scripts/install-deps.sh generates pt_BR.UTF-8";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    verificarTiposDeColuna(conexao);
 }
 
 TEST_F(DataLayer, BindsNomeadosNuncaMudamOComando) {
