@@ -6,8 +6,6 @@
 #   check_kills.sh ZANTO_HOST ZANTO_READER_SIM
 set -uo pipefail
 ST_HOST=$1 ST_READER=$2
-# One packet at a time, as an operator scans.
-ST_READER_DELAY=${ST_READER_DELAY:-1500}
 . "$(dirname "$0")/stations-lib.sh"
 trap st_cleanup EXIT
 
