@@ -10,7 +10,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SECONDS_EACH=${1:-60}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(leitor_pacotes numedit texto_conexao configuracao brinco)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(leitor_pacotes numedit texto_conexao configuracao brinco json_plataforma)
 BUILD=${ZANTO_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
 
 CC=clang-14 CXX=clang++-14 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

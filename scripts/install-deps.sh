@@ -7,12 +7,14 @@ PACKAGES=(
   # build
   g++ make cmake pkg-config
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-qpa-plugins libpq-dev libcups2-dev
-  libcurl4-openssl-dev nlohmann-json3-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # run: database server and client, display, fonts, readers, printing
   postgresql postgresql-client
   xvfb xauth fonts-dejavu-core
   socat cups-daemon cups-client
+  # the platform stand-in's certificates (https mode, tests), the system's trust store
+  openssl ca-certificates
   # tools the scripts use; locales for the comma-decimal locale the tests read numbers under
   procps iproute2 binutils locales
 )

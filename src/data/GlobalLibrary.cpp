@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "data/Sessao.h"
 #include "platform/DatabaseError.h"
 #include "platform/DateTime.h"
 #include "platform/InstallationSettings.h"
@@ -16,10 +17,6 @@
 namespace zanto {
 
 TGlobal_Library* Global_Library = nullptr;
-
-namespace {
-constexpr const char* kPapel = "ZANTO_USER";
-}
 
 TGlobal_Library::TGlobal_Library() { SQLconectionThreads.close(); }
 
@@ -57,18 +54,7 @@ void TGlobal_Library::reconectarSePerdida() {
 }
 
 void TGlobal_Library::prepararSessao(Connection& conexao) {
-    // 1. The role, enabled with the installation's password. PostgreSQL roles have no password
-    //    of their own: the database checks it, then the session takes the role.
-    Query papel(conexao, "SELECT zanto.habilitar_papel(:PAPEL, :SENHA)");
-    papel.bind("PAPEL", kPapel).bind("SENHA", configuracaoInstalacao().senhaPapel);
-    papel.abrir();
-    conexao.executarDireto("SET ROLE zanto_user");
-    // 2. The session's language and format settings.
-    Query(conexao, dialeto::bloco("ZANTO.SET_NLS_PARAMETERS")).abrir();
-    // 3. The session company from "DEFAULT COMPANY".
-    Query empresa(conexao, dialeto::bloco("ZANTO.PKG_ZANTO.SET_EMPRESA", {"empresa"}));
-    empresa.bind("empresa", empresaDoTexto(defaultCompany_));
-    empresa.abrir();
+    prepararSessaoBanco(conexao, defaultCompany_);
 }
 
 void TGlobal_Library::SetEmpresa(double empresa) {

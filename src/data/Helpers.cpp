@@ -1,4 +1,5 @@
 #include "data/Helpers.h"
+#include "platform/Utf8.h"
 #include "platform/Text.h"
 
 #include <unistd.h>
@@ -22,24 +23,6 @@ int digitoHex(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-void acrescentarUtf8(std::string& saida, char32_t c) {
-    if (c < 0x80) {
-        saida += char(c);
-    } else if (c < 0x800) {
-        saida += char(0xC0 | (c >> 6));
-        saida += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        saida += char(0xE0 | (c >> 12));
-        saida += char(0x80 | ((c >> 6) & 0x3F));
-        saida += char(0x80 | (c & 0x3F));
-    } else {
-        saida += char(0xF0 | (c >> 18));
-        saida += char(0x80 | ((c >> 12) & 0x3F));
-        saida += char(0x80 | ((c >> 6) & 0x3F));
-        saida += char(0x80 | (c & 0x3F));
-    }
 }
 
 }  // namespace

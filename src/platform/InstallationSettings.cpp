@@ -53,6 +53,12 @@ void aplicarChave(InstallationSettings& s, const std::string& secao, const std::
         s.portasSeriais[maiusculas(chave)] = valor;
     else if (secao == "printers")
         s.portasImpressoras[maiusculas(chave)] = valor;
+    else if (secao.rfind("database.", 0) == 0 && secao.size() > 9) {
+        PerfilBanco& perfil = s.bancosNomeados[maiusculas(secao.substr(9))];
+        if (chave == "server") perfil.servidor = valor;
+        else if (chave == "user") perfil.usuario = valor;
+        else if (chave == "password") perfil.senha = valor;
+    }
     // Unknown keys are left for newer versions of the library.
 }
 

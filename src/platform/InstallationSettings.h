@@ -17,6 +17,15 @@ namespace zanto {
 //   [platform]  ca_file              ZANTO_CA_FILE         (trusted certificates, PEM)
 //   [serial]    COMn = device        ZANTO_SERIAL_PORTS    ("COM1=/dev/ttyUSB0;COM2=...")
 //   [printers]  LPTn/COMn/PRN = dev  ZANTO_PRINTER_PORTS   (same form)
+//   [database.NAME] server, user, password: a named database profile (integration classes)
+
+// A database reached by name: SERVER NAME text ("[host[:port]/]database"), login and password.
+struct PerfilBanco {
+    std::string servidor;
+    std::string usuario;
+    std::string senha;
+};
+
 struct InstallationSettings {
     std::string arquivo;  // the file read, empty when none exists
     std::string senhaPapel;
@@ -26,6 +35,7 @@ struct InstallationSettings {
     std::string certificadosConfiaveis;
     std::map<std::string, std::string> portasSeriais;     // upper-case name -> device
     std::map<std::string, std::string> portasImpressoras;  // upper-case name -> device
+    std::map<std::string, PerfilBanco> bancosNomeados;     // upper-case name -> profile
 
     // Serial device for a port name: a path starting with "/" stays as it is; "COMn" maps
     // through [serial], by default to /dev/ttyS{n-1}; other names are returned upper-cased.

@@ -1,0 +1,211 @@
+#include "Plataforma.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+namespace zanto::simulador {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kOculto = "***";
+
+void responderJson(httplib::Response& res, int status, const Json& corpo) {
+    res.status = status;
+    res.set_content(corpo.dump(), "application/json");
+}
+
+// The body with the value of its "password" member replaced, every other byte as received: the
+// record shows what was sent without keeping the secret.
+std::string ocultarSenha(const std::string& corpo) {
+    const std::string chave = "\"password\"";
+    std::string saida = corpo;
+    for (auto p = saida.find(chave); p != std::string::npos; p = saida.find(chave, p + 1)) {
+        auto inicio = saida.find_first_not_of(" \t\r\n", p + chave.size());
+        if (inicio == std::string::npos || saida[inicio] != ':') continue;
+        inicio = saida.find_first_not_of(" \t\r\n", inicio + 1);
+        if (inicio == std::string::npos || saida[inicio] != '"') continue;
+        auto fim = inicio + 1;
+        while (fim < saida.size() && saida[fim] != '"') fim += saida[fim] == '\\' ? 2 : 1;
+        if (fim >= saida.size()) {
+            saida.replace(inicio + 1, std::string::npos, kOculto);
+            break;
+        }
+        saida.replace(inicio + 1, fim - inicio - 1, kOculto);
+    }
+    return saida;
+}
+
+bool igualSemCaixa(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string tokenDoPedido(const httplib::Request& req) {
+    if (req.has_header("x-access-token")) return req.get_header_value("x-access-token");
+    const std::string autorizacao = req.get_header_value("Authorization");
+    if (autorizacao.rfind("Bearer ", 0) == 0) return autorizacao.substr(7);
+    return {};
+}
+
+}  // namespace
+
+Plataforma::Plataforma(ConfiguracaoPlataforma configuracao, const std::atomic<bool>& parar)
+    : config_(std::move(configuracao)), parar_(parar) {}
+
+void Plataforma::instalar(httplib::Server& servidor) {
+    // Each request is recorded before its answer goes out, so a client that got the answer
+    // finds the request in the record.
+    using Tratador = void (Plataforma::*)(const httplib::Request&, httplib::Response&);
+    auto registrando = [this](Tratador tratador) {
+        return [this, tratador](const httplib::Request& q, httplib::Response& r) {
+            (this->*tratador)(q, r);
+            if (!parar_) registrar(q, r);
+        };
+    };
+    servidor.Post("/Ecotrace/Autenticacao", registrando(&Plataforma::tokenSimples));
+    servidor.Post("/auth/get-token", registrando(&Plataforma::tokenRest));
+    servidor.Get(".*", registrando(&Plataforma::recurso));
+    servidor.Post(".*", registrando(&Plataforma::recurso));
+    servidor.Put(".*", registrando(&Plataforma::recurso));
+}
+
+bool Plataforma::aplicarFalha(const httplib::Request& req, httplib::Response& res) {
+    if (config_.atrasoMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(config_.atrasoMs));
+    if (config_.falha == Falha::Nenhuma) return false;
+    if (!config_.caminhoFalha.empty() && req.path.rfind(config_.caminhoFalha, 0) != 0)
+        return false;
+    {
+        std::lock_guard<std::mutex> trava(trava_);
+        if (config_.quantidadeFalhas >= 0 && falhasAplicadas_ >= config_.quantidadeFalhas)
+            return false;
+        ++falhasAplicadas_;
+    }
+    switch (config_.falha) {
+        case Falha::NaoAutorizado:
+            responderJson(res, 401, {{"error", "Acesso negado pela plataforma"},
+                                     {"message", "Acesso negado pela plataforma"}});
+            return true;
+        case Falha::NaoAutorizadoVazio:
+            res.status = 401;
+            return true;
+        case Falha::Criado:
+            responderJson(res, 201, {{"msg", "Criado"}, {"message", "Criado"}, {"success", true}});
+            return true;
+        case Falha::ErroServidor:
+            res.status = 500;
+            res.set_content(
+                "<html><head><title>500 Internal Server Error</title></head>"
+                "<body><h1>Internal Server Error</h1><p>\"Falha\" no servidor</p></body></html>",
+                "text/html");
+            return true;
+        case Falha::SemSucesso:
+            responderJson(res, 200, {{"msg", "Registro rejeitado pela plataforma"},
+                                     {"success", false}});
+            return true;
+        case Falha::Travar:
+            // Accepted and never answered (recorded with status 0): held until the stand-in
+            // stops.
+            res.status = 0;
+            registrar(req, res);
+            while (!parar_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            res.status = 503;
+            return true;
+        default: return false;
+    }
+}
+
+std::string Plataforma::emitirToken() {
+    static thread_local std::mt19937_64 gerador{std::random_device{}()};
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%016llx%016llx",
+                  static_cast<unsigned long long>(gerador()),
+                  static_cast<unsigned long long>(gerador()));
+    std::lock_guard<std::mutex> trava(trava_);
+    tokens_.insert(buffer);
+    return buffer;
+}
+
+bool Plataforma::tokenValido(const httplib::Request& req) const {
+    const std::string token = tokenDoPedido(req);
+    std::lock_guard<std::mutex> trava(trava_);
+    return !token.empty() && tokens_.count(token) > 0;
+}
+
+void Plataforma::tokenSimples(const httplib::Request& req, httplib::Response& res) {
+    responderToken(req, res, true, {{"error", "Usuário, senha ou CNPJ inválidos"}});
+}
+
+void Plataforma::tokenRest(const httplib::Request& req, httplib::Response& res) {
+    responderToken(req, res, false, {{"message", "Usuário ou senha inválidos"}});
+}
+
+void Plataforma::responderToken(const httplib::Request& req, httplib::Response& res,
+                                bool comCnpj, const nlohmann::json& recusa) {
+    if (aplicarFalha(req, res)) return;
+    const Json corpo = Json::parse(req.body, nullptr, false);
+    auto texto = [&](const char* membro) {
+        const auto achado = corpo.is_object() ? corpo.find(membro) : corpo.end();
+        return corpo.is_object() && achado != corpo.end() && achado->is_string()
+                   ? achado->get<std::string>()
+                   : std::string();
+    };
+    const bool valido = !config_.email.empty() && texto("email") == config_.email &&
+                        texto("password") == config_.senha &&
+                        (!comCnpj || config_.cnpj.empty() || texto("cnpj") == config_.cnpj);
+    if (!valido) {
+        responderJson(res, 401, recusa);
+        return;
+    }
+    responderJson(res, 200, {{"token", emitirToken()}});
+}
+
+void Plataforma::recurso(const httplib::Request& req, httplib::Response& res) {
+    if (aplicarFalha(req, res)) return;
+    if (!tokenValido(req)) {
+        responderJson(res, 401, {{"error", "Token inválido ou ausente"},
+                                 {"message", "Token inválido ou ausente"}});
+        return;
+    }
+    responderJson(res, 200, {{"msg", "Recebido: " + req.method + " " + req.path},
+                             {"success", true}});
+}
+
+void Plataforma::registrar(const httplib::Request& req, const httplib::Response& res) {
+    if (config_.arquivoRegistro.empty()) return;
+    Json cabecalhos = Json::object();
+    for (const auto& [nome, valor] : req.headers) {
+        if (nome == "REMOTE_ADDR" || nome == "REMOTE_PORT" || nome == "LOCAL_ADDR" ||
+            nome == "LOCAL_PORT")
+            continue;
+        const bool secreto = igualSemCaixa(nome, "x-access-token") ||
+                             igualSemCaixa(nome, "Authorization");
+        cabecalhos[nome] = secreto ? std::string(kOculto) : valor;
+    }
+    std::string consulta;
+    if (const auto p = req.target.find('?'); p != std::string::npos)
+        consulta = req.target.substr(p + 1);
+    const nlohmann::ordered_json linha = {
+        {"method", req.method},   {"path", req.path},
+        {"query", consulta},      {"headers", cabecalhos},
+        {"body", ocultarSenha(req.body)},
+        {"token_valid", tokenValido(req)},
+        {"status", res.status},
+    };
+    std::lock_guard<std::mutex> trava(trava_);
+    std::ofstream saida(config_.arquivoRegistro, std::ios::app);
+    saida << linha.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
+
+}  // namespace zanto::simulador

@@ -1,0 +1,50 @@
+#include "data/Sessao.h"
+
+#include <stdexcept>
+
+#include "data/GlobalLibrary.h"
+#include "platform/InstallationSettings.h"
+#include "platform/Query.h"
+#include "platform/ServerName.h"
+#include "platform/SqlDialect.h"
+#include "platform/Text.h"
+
+namespace zanto {
+
+namespace {
+constexpr const char* kPapel = "ZANTO_USER";
+}
+
+void prepararSessaoBanco(Connection& conexao, const std::string& defaultCompany) {
+    // 1. The role, enabled with the installation's password. PostgreSQL roles have no password
+    //    of their own: the database checks it, then the session takes the role.
+    Query papel(conexao, "SELECT zanto.habilitar_papel(:PAPEL, :SENHA)");
+    papel.bind("PAPEL", kPapel).bind("SENHA", configuracaoInstalacao().senhaPapel);
+    papel.abrir();
+    conexao.executarDireto("SET ROLE zanto_user");
+    // 2. The session's language and format settings.
+    Query(conexao, dialeto::bloco("ZANTO.SET_NLS_PARAMETERS")).abrir();
+    // 3. The session company from "DEFAULT COMPANY".
+    Query empresa(conexao, dialeto::bloco("ZANTO.PKG_ZANTO.SET_EMPRESA", {"empresa"}));
+    empresa.bind("empresa", empresaDoTexto(defaultCompany));
+    empresa.abrir();
+}
+
+std::unique_ptr<Connection> abrirBancoNomeado(const std::string& nome) {
+    const auto& perfis = configuracaoInstalacao().bancosNomeados;
+    const auto achado = perfis.find(maiusculas(aparar(nome)));
+    if (achado == perfis.end() || achado->second.servidor.empty() || achado->second.usuario.empty())
+        throw std::runtime_error("O banco de dados \"" + nome +
+                                 "\" não está configurado na instalação ([database." + nome +
+                                 "] com server e user).");
+    ConnectionParams params = lerNomeServidor(achado->second.servidor);
+    params.user = achado->second.usuario;
+    params.password = achado->second.senha;
+    const std::string empresa = Global_Library ? Global_Library->defaultCompany() : std::string();
+    auto conexao = std::make_unique<Connection>();
+    conexao->aoConectar = [empresa](Connection& c) { prepararSessaoBanco(c, empresa); };
+    conexao->open(params);
+    return conexao;
+}
+
+}  // namespace zanto

@@ -1,0 +1,189 @@
+#include "platform/Http.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace zanto::http {
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+// What the callbacks see of one transfer.
+struct Transferencia {
+    std::string corpo;
+    Relogio::time_point ultimaAtividade = Relogio::now();
+    bool conectado = false;
+};
+
+size_t aoReceberCorpo(char* dados, size_t tamanho, size_t quantidade, void* usuario) {
+    auto* t = static_cast<Transferencia*>(usuario);
+    t->corpo.append(dados, tamanho * quantidade);
+    t->ultimaAtividade = Relogio::now();
+    return tamanho * quantidade;
+}
+
+size_t aoReceberCabecalho(char*, size_t tamanho, size_t quantidade, void* usuario) {
+    static_cast<Transferencia*>(usuario)->ultimaAtividade = Relogio::now();
+    return tamanho * quantidade;
+}
+
+// Called once the connection (TLS included) is up, just before the request goes out: from here
+// on the read limit applies.
+int aoConectar(void* usuario, char*, char*, int, int) {
+    auto* t = static_cast<Transferencia*>(usuario);
+    t->conectado = true;
+    t->ultimaAtividade = Relogio::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+struct LiberaEasy {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct LiberaMulti {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+struct LiberaLista {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+void iniciarCurl() {
+    static std::once_flag uma;
+    std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+[[noreturn]] void falhar(CURLcode codigo, const char* detalhe, bool conectado) {
+    const std::string texto = (detalhe && *detalhe) ? detalhe : curl_easy_strerror(codigo);
+    switch (codigo) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+            throw ErroTransporte("Socket Error: " + texto, true);
+        case CURLE_OPERATION_TIMEDOUT:
+            if (!conectado) throw ErroTransporte("Socket Error: " + texto, true);
+            throw ErroTransporte("Tempo esgotado aguardando o servidor: " + texto, false);
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+            throw ErroTransporte("Falha na verificação do certificado do servidor: " + texto,
+                                 false);
+        case CURLE_SSL_CONNECT_ERROR:
+            throw ErroTransporte("Falha na conexão segura com o servidor: " + texto, false);
+        default:
+            throw ErroTransporte(texto, false);
+    }
+}
+
+}  // namespace
+
+Resposta executar(const Requisicao& requisicao) {
+    iniciarCurl();
+    std::unique_ptr<CURL, LiberaEasy> easy(curl_easy_init());
+    std::unique_ptr<CURLM, LiberaMulti> multi(curl_multi_init());
+    if (!easy || !multi) throw ErroTransporte("Não foi possível iniciar o cliente HTTP", false);
+    CURL* c = easy.get();
+
+    Transferencia t;
+    char erro[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
+    curl_easy_setopt(c, CURLOPT_URL, requisicao.url.c_str());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!requisicao.arquivoCertificados.empty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, requisicao.arquivoCertificados.c_str());
+    if (requisicao.limiteConexaoMs > 0)
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, requisicao.limiteConexaoMs);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, aoReceberCorpo);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, aoReceberCabecalho);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, aoConectar);
+    curl_easy_setopt(c, CURLOPT_PREREQDATA, &t);
+
+    std::unique_ptr<curl_slist, LiberaLista> cabecalhos;
+    auto acrescentar = [&](const std::string& linha) {
+        curl_slist* nova = curl_slist_append(cabecalhos.get(), linha.c_str());
+        if (!nova) throw ErroTransporte("Sem memória para os cabeçalhos HTTP", false);
+        cabecalhos.release();
+        cabecalhos.reset(nova);
+    };
+    for (const auto& [nome, valor] : requisicao.cabecalhos) acrescentar(nome + ": " + valor);
+    // No "Expect: 100-continue" round trip before a body.
+    acrescentar("Expect:");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.get());
+
+    if (requisicao.metodo == "GET") {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    } else if (requisicao.metodo == "POST" || requisicao.metodo == "PUT") {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, requisicao.corpo.data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(requisicao.corpo.size()));
+        if (requisicao.metodo == "PUT") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "PUT");
+    } else {
+        throw ErroTransporte("Método HTTP não suportado: " + requisicao.metodo, false);
+    }
+
+    // A multi loop rather than libcurl's low-speed limit: a silent server is given up on as soon
+    // as the read limit passes after the last byte, while the call stays synchronous.
+    curl_multi_add_handle(multi.get(), c);
+    int ativos = 1;
+    bool leituraEsgotada = false;
+    while (ativos > 0) {
+        if (curl_multi_perform(multi.get(), &ativos) != CURLM_OK) break;
+        if (ativos == 0) break;
+        if (requisicao.limiteLeituraMs > 0 && t.conectado &&
+            Relogio::now() - t.ultimaAtividade >
+                std::chrono::milliseconds(requisicao.limiteLeituraMs)) {
+            leituraEsgotada = true;
+            break;
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+    }
+
+    CURLcode resultado = CURLE_OK;
+    bool terminou = false;
+    int restantes = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &restantes))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) {
+            resultado = msg->data.result;
+            terminou = true;
+        }
+    curl_multi_remove_handle(multi.get(), c);
+
+    if (leituraEsgotada)
+        throw ErroTransporte("Read timed out: o servidor não respondeu em " +
+                                 std::to_string(requisicao.limiteLeituraMs) + " ms",
+                             false);
+    if (!terminou) throw ErroTransporte("A requisição HTTP foi interrompida", false);
+    if (resultado != CURLE_OK) falhar(resultado, erro, t.conectado);
+
+    Resposta resposta;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
+    resposta.corpo = std::move(t.corpo);
+    return resposta;
+}
+
+std::string codificarValorUrl(std::string_view valor) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string saida;
+    saida.reserve(valor.size());
+    for (const char ch : valor) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~') {
+            saida += ch;
+        } else {
+            saida += '%';
+            saida += kHex[c >> 4];
+            saida += kHex[c & 0x0F];
+        }
+    }
+    return saida;
+}
+
+}  // namespace zanto::http

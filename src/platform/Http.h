@@ -1,0 +1,48 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// One synchronous HTTP(S) exchange through libcurl. The server's certificate and host name are
+// always verified, against the system's trust store or the given PEM file.
+namespace zanto::http {
+
+struct Requisicao {
+    std::string metodo = "GET";  // GET, POST or PUT
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> cabecalhos;  // sent in this order
+    std::string corpo;                                            // POST and PUT only
+    long limiteConexaoMs = 0;                                     // 0: libcurl's default
+    long limiteLeituraMs = 0;         // longest silence once connected; 0: none
+    std::string arquivoCertificados;  // trusted certificates (PEM); empty: the system's store
+};
+
+struct Resposta {
+    long status = 0;
+    std::string corpo;
+};
+
+// The request got no HTTP answer. servidorInalcancavel() is true when the server could not be
+// reached at all (name not resolved, connection refused, connect time-out); the message then
+// starts with "Socket Error". The message never holds the request's headers or body.
+class ErroTransporte : public std::runtime_error {
+  public:
+    ErroTransporte(const std::string& mensagem, bool servidorInalcancavel)
+        : std::runtime_error(mensagem), inalcancavel_(servidorInalcancavel) {}
+    bool servidorInalcancavel() const { return inalcancavel_; }
+
+  private:
+    bool inalcancavel_;
+};
+
+// Sends the request and returns any answer the server gave, whatever its status; throws
+// ErroTransporte when there is none.
+Resposta executar(const Requisicao& requisicao);
+
+// Percent-encodes a query value (UTF-8 bytes; letters, digits and - . _ ~ stay as they are).
+std::string codificarValorUrl(std::string_view valor);
+
+}  // namespace zanto::http
