@@ -37,3 +37,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # ZANTO_CTEST_ARGS narrows the run while developing, e.g. "-R Devices".
 ctest --test-dir "$BUILD" --output-on-failure -j2 ${ZANTO_CTEST_ARGS:-}
+
+# Each fuzz target for a few seconds from its seed corpus (a separate clang build in
+# build-fuzz/); ZANTO_FUZZ_SECONDS=0 skips it while developing.
+if [ "${ZANTO_FUZZ_SECONDS:-3}" != 0 ]; then
+  "$ROOT/scripts/fuzz.sh" "${ZANTO_FUZZ_SECONDS:-3}"
+fi

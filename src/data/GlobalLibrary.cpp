@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "data/Sessao.h"
+#include "platform/DatabaseError.h"
 #include "platform/DateTime.h"
 #include "platform/InstallationSettings.h"
 #include "platform/Query.h"
@@ -36,6 +37,20 @@ void TGlobal_Library::conectar() {
             "A conexão não tem parâmetros do sistema principal: chame DBSyncXE primeiro.");
     DBXConnection.aoConectar = [this](Connection& c) { prepararSessao(c); };
     DBXConnection.open(params_);
+    conectou_ = true;
+}
+
+void TGlobal_Library::reconectarSePerdida() {
+    // Inside a transaction the loss must reach the transaction's owner, which rolls back: a new
+    // connection there would go on writing outside the transaction.
+    if (!conectou_ || DBXConnection.emTransacao() || DBXConnection.viva()) return;
+    try {
+        conectar();
+    } catch (const ConexaoPerdida&) {
+        throw;
+    } catch (const std::exception& erro) {
+        throw ConexaoPerdida(erro.what());
+    }
 }
 
 void TGlobal_Library::prepararSessao(Connection& conexao) {
@@ -74,6 +89,7 @@ void TGlobal_Library::SaveLog(const std::string& msg, const std::string& Nome) {
 Connection& conexaoPrincipal() {
     if (!Global_Library)
         throw std::runtime_error("A biblioteca foi finalizada (LibExit): não há conexão.");
+    Global_Library->reconectarSePerdida();
     if (!Global_Library->DBXConnection.isOpen())
         throw std::runtime_error(
             "Não há conexão com o banco de dados: chame DBSyncXE primeiro.");

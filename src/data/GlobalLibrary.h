@@ -26,6 +26,9 @@ public:
 
     // Opens (or reopens) DBXConnection; the session set-up runs on every connect.
     void conectar();
+    // After the connection was lost, outside a transaction: connects again (with the session
+    // set-up); a failure throws ConexaoPerdida and the next call tries again.
+    void reconectarSePerdida();
 
     void SetEmpresa(double empresa);
     void SaveLog(const std::string& msg, const std::string& Nome);
@@ -36,6 +39,7 @@ private:
     ConnectionParams params_;
     std::string defaultCompany_;
     bool definidos_ = false;
+    bool conectou_ = false;  // connected once: a closed connection since then was lost
 };
 
 // The one instance, created at load and destroyed by LibExit; null outside that span.

@@ -54,6 +54,18 @@ void Connection::open(const ConnectionParams& params) {
     }
 }
 
+bool Connection::viva() {
+    if (!conexao_ || PQstatus(conexao_) != CONNECTION_OK) return false;
+    // A closed socket shows as end of input: the first read takes the server's farewell
+    // message (parsed, and so consumed, by PQisBusy), the second meets the end.
+    if (!emTransacao_)
+        for (int i = 0; i < 2 && PQstatus(conexao_) == CONNECTION_OK; ++i) {
+            PQconsumeInput(conexao_);
+            PQisBusy(conexao_);
+        }
+    return PQstatus(conexao_) == CONNECTION_OK;
+}
+
 void Connection::close() {
     if (conexao_) {
         PQfinish(conexao_);

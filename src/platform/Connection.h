@@ -31,6 +31,9 @@ public:
     void open(const ConnectionParams& params);
     void close();
     bool isOpen() const { return conexao_ != nullptr; }
+    // False when the server has closed the connection (restart, terminated session). Outside a
+    // transaction it reads what the server sent meanwhile, without a round trip.
+    bool viva();
     pg_conn* handle() const;
 
     void iniciarTransacao();

@@ -17,4 +17,12 @@ private:
     std::string sqlState_;
 };
 
+// The connection to the server is gone (server restarted, network cut): what was not committed
+// is lost with it, and the next statement needs a new connection.
+class ConexaoPerdida : public DatabaseError {
+public:
+    explicit ConexaoPerdida(const std::string& detalhe)
+        : DatabaseError("Conexão com o banco de dados perdida: " + detalhe, "08006") {}
+};
+
 }  // namespace zanto

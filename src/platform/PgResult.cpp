@@ -13,9 +13,15 @@ std::string aparaMensagem(std::string mensagem) {
 }
 
 void verificarResultado(PGconn* conexao, PGresult* resultado) {
-    if (!resultado) throw DatabaseError(aparaMensagem(PQerrorMessage(conexao)));
-    const ExecStatusType status = PQresultStatus(resultado);
+    const ExecStatusType status = resultado ? PQresultStatus(resultado) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    if (PQstatus(conexao) == CONNECTION_BAD) {
+        // Only the first line: libpq adds an explanation on the lines after it.
+        std::string texto = aparaMensagem(PQerrorMessage(conexao));
+        texto = texto.substr(0, texto.find('\n'));
+        throw ConexaoPerdida(texto.empty() ? "sem resposta do servidor" : texto);
+    }
+    if (!resultado) throw DatabaseError(aparaMensagem(PQerrorMessage(conexao)));
     const char* primaria = PQresultErrorField(resultado, PG_DIAG_MESSAGE_PRIMARY);
     const char* estado = PQresultErrorField(resultado, PG_DIAG_SQLSTATE);
     std::string mensagem = primaria ? primaria : aparaMensagem(PQresultErrorMessage(resultado));

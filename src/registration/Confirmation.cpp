@@ -5,9 +5,11 @@
 
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
+#include "platform/PontoFalha.h"
 #include "platform/SqlDialect.h"
 #include "registration/RegistrationRules.h"
 #include "registration/RegistrationUtil.h"
+#include "registration/UnicidadeRegistro.h"
 
 namespace zanto {
 
@@ -148,11 +150,13 @@ void RegistrationRules::gravarRegistro() {
     conexao.iniciarTransacao();
     try {
         RegistroAbate.idRegistroAbate = Value(ProximoValorSequencia("ZANTO_PEC.SQ_REGISTRO_ABATE"));
+        if (!UnicidadeRegistro(*this, view).garantir()) return desfazerSeAberta(conexao);
         CalcularSequenciaAbate();
         if (RegistroAbate.sequenciaAbate.isNull())
             throw std::runtime_error(
                 "Sequência de abate não encontrada: o lote não está na escala de abate da data.");
         derivarResultado();
+        pontoFalha("before-insert");
         inserirRegistro();
         gravarHistorico();
         if (integracaoPlataformaConfigurada()) {
@@ -166,7 +170,9 @@ void RegistrationRules::gravarRegistro() {
                 throw;
             }
         }
+        pontoFalha("before-commit");
         conexao.confirmar();
+        pontoFalha("after-commit");
 
         if (Parametros.metodoIdentificaAnimalAbate == Value("E")) EmitirEtiquetaIdentificacao();
         // The registration is final now: a hide label that fails must not leave the animal on
@@ -310,6 +316,7 @@ void RegistrationRules::GravarAnomalia(const Value& idRegistroAbate, const Value
         .bind("MOTIVO_DESCLASSIFICACAO", Value(motivo))
         .bind("PONTO_CONTROLE", pontoControle.empty() ? Value() : Value(pontoControle));
     q.executar();
+    pontoFalha("after-history-row");
 }
 
 // ---- Steps supplied by other modules --------------------------------------------------------

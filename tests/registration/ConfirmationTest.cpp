@@ -302,6 +302,9 @@ TEST_F(RegistrationConfirmacao, ResultadoEHistoricoDeCadaPasso) {
                         id.toString()),
                   caso.resultado);
         EXPECT_EQ(historico(id), caso.historico);
+        // The next case registers the same animal again.
+        banco.admin("DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = " +
+                    id.toString());
     }
 }
 

@@ -1,0 +1,161 @@
+// Locks and checks that make a confirmation safe against another station confirming at the
+// same time on the same database.
+#include "registration/UnicidadeRegistro.h"
+
+#include "data/GlobalLibrary.h"
+#include "platform/DatabaseError.h"
+#include "platform/Query.h"
+#include "registration/RegistrationRules.h"
+#include "registration/RegistrationUtil.h"
+
+namespace zanto {
+
+namespace {
+
+// Lock classes (first key of the two-key advisory locks), always taken in this order so that
+// two stations never wait for each other in a circle.
+constexpr int kClasseSequencia = 15150;
+constexpr int kClasseLote = 15151;
+constexpr int kClasseBrinco = 15152;
+constexpr int kClasseCracha = 15153;
+constexpr int kClasseRFID = 15154;
+
+// A key text, or null when there is nothing to lock (the lock functions skip nulls).
+Value chave(const std::string& texto) { return texto.empty() ? Value() : Value(texto); }
+
+}  // namespace
+
+bool UnicidadeRegistro::garantir() { return travar() && verificar(); }
+
+bool UnicidadeRegistro::travar() {
+    const TParametros& p = regras_.Parametros;
+    const TRegistroAbate& r = regras_.RegistroAbate;
+    const std::string data = formatarData(regras_.dataAbate, "dd/mm/yyyy");
+    const std::string lote = r.idLoteAbate.toString();
+
+    // The slaughter sequence is computed over the lot (per-lot blocks) or over the slaughter
+    // date of the company, or of every company.
+    const bool porEmpresa = p.tipo_sequencia_abate == Value("E");
+    const Value& busca = p.buscaSequenciaRastreabilidade;
+    const bool porLote = porEmpresa && busca.isNumber() && busca.toDouble() != 0;
+    const std::string sequencia =
+        porLote ? "lote:" + lote
+                : "data:" + data + ":" + (porEmpresa ? p.defaultCompany.toString() : "0");
+
+    const std::string brinco =
+        r.DIA.idDIA.isNull()
+            ? "brinco:" + lote + ":" + data + ":" + r.numeroBrinco.toString()
+            : "dia:" + r.DIA.idDIA.toString();
+    const std::string cracha = registro::vazio(r.numeroCracha)
+                                   ? std::string()
+                                   : "cracha:" + data + ":" + r.numeroCracha.toString();
+    const std::string rfid = registro::vazio(r.tagRFID)
+                                 ? std::string()
+                                 : "rfid:" + lote + ":" + r.tagRFID.toString();
+
+    // One round trip: the wait limit for this transaction, then the locks left to right.
+    Query q(conexaoPrincipal(), R"(
+        SELECT set_config('lock_timeout', :ESPERA, true),
+               pg_advisory_xact_lock(:C1, hashtext(:K1)), pg_advisory_xact_lock(:C2, hashtext(:K2)),
+               pg_advisory_xact_lock(:C3, hashtext(:K3)), pg_advisory_xact_lock(:C4, hashtext(:K4)),
+               pg_advisory_xact_lock(:C5, hashtext(:K5)))");
+    q.bind("ESPERA", kEsperaMaxima)
+        .bind("C1", kClasseSequencia).bind("K1", chave(sequencia))
+        .bind("C2", kClasseLote).bind("K2", chave("lote:" + lote))
+        .bind("C3", kClasseBrinco).bind("K3", chave(brinco))
+        .bind("C4", kClasseCracha).bind("K4", chave(cracha))
+        .bind("C5", kClasseRFID).bind("K5", chave(rfid));
+    try {
+        q.abrir();
+    } catch (const DatabaseError& erro) {
+        // 55P03: the wait limit passed; 40P01: the server broke a circular wait.
+        if (erro.sqlState() != "55P03" && erro.sqlState() != "40P01") throw;
+        recusar("Outra estação está confirmando: CONFIRME novamente!", atalho::F12);
+        view_.mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Branco, 11);
+        return false;
+    }
+    return true;
+}
+
+bool UnicidadeRegistro::verificar() {
+    const TParametros& p = regras_.Parametros;
+    TRegistroAbate& r = regras_.RegistroAbate;
+    // The badge written is the one read, unless the label method makes it from the sequence.
+    const bool crachaDaSequencia =
+        p.metodoIdentificaAnimalAbate == Value("E") && p.pontoLeituraCracha == Value(1);
+    const Value cracha = crachaDaSequencia ? Value() : registro::paraGravar(r.numeroCracha);
+    const Value tag = regras_.segundoLeitorAtivo() ? registro::paraGravar(r.tagRFID) : Value();
+
+    // A statement of its own, after the locks: it sees what the other stations committed.
+    Query q(conexaoPrincipal(), R"(
+        SELECT (SELECT COUNT(*) FROM zanto_pec.registro_abate R
+                 WHERE R.ID_LOTE_ABATE = :LOTE AND R.SEQUENCIA_ABATE IS NOT NULL) AS ABATIDOS,
+               (SELECT COALESCE(SUM(LC.QUANTIDADE), 0) FROM zanto_pec.lote_abate_curral LC
+                 WHERE LC.ID_LOTE_ABATE = :LOTE) AS CABECAS,
+               CASE WHEN CAST(:ID_DIA AS numeric) IS NOT NULL THEN EXISTS (
+                      SELECT 1 FROM zanto_pec.registro_abate R
+                       WHERE R.ID_DIA = :ID_DIA AND R.DATA_ABATE = CAST(:DATA AS timestamp))
+                    ELSE EXISTS (
+                      SELECT 1 FROM zanto_pec.registro_abate R
+                       WHERE R.ID_LOTE_ABATE = :LOTE AND R.DATA_ABATE = CAST(:DATA AS timestamp)
+                         AND R.NUMERO_BRINCO = :NUMERO_BRINCO
+                         AND NOT EXISTS (
+                             SELECT 1 FROM zanto_pec.v_sigla_ident_rastreabilidade V
+                               JOIN zanto_pec.lote_abate L
+                                 ON L.ID_DESTINO_ABATE = V.ID_DESTINO_PROCEDENCIA
+                              WHERE L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
+                                AND V.IDENTIFICACAO_SIGLA = R.NUMERO_BRINCO)) END AS BRINCO_LIDO,
+               EXISTS (SELECT 1 FROM zanto_pec.registro_abate R
+                        WHERE R.DATA_ABATE = CAST(:DATA AS timestamp) AND R.CRACHA = :CRACHA)
+                   AS CRACHA_LIDO,
+               EXISTS (SELECT 1 FROM zanto_pec.registro_abate R
+                        WHERE R.ID_LOTE_ABATE = :LOTE AND R.TAG_RFID = :TAG_RFID) AS RFID_LIDO)");
+    q.bind("LOTE", r.idLoteAbate)
+        .bind("ID_DIA", r.DIA.idDIA)
+        .bind("DATA", Value(regras_.dataAbate))
+        .bind("NUMERO_BRINCO", r.numeroBrinco)
+        .bind("CRACHA", cracha)
+        .bind("TAG_RFID", tag);
+    const ResultSet v = q.abrir();
+
+    if (v.campo("BRINCO_LIDO") == Value(true)) {
+        regras_.operacaoTela.leuBrinco = false;
+        recusar("Brinco já foi lido", atalho::F2);
+        return false;
+    }
+    if (v.campo("CRACHA_LIDO") == Value(true)) {
+        regras_.operacaoTela.leuCracha = false;
+        r.numeroCracha = {};
+        recusar("Crachá já lido nesta data de abate (" +
+                    formatarData(regras_.dataAbate, "dd/mm/yyyy") + ") !",
+                atalho::F4);
+        return false;
+    }
+    if (v.campo("RFID_LIDO") == Value(true)) {
+        regras_.operacaoTela.erroLeituraRFID = true;
+        r.tagRFID = {};
+        view_.colorirCampo(Area::RFID, Cor::Vermelho);
+        recusar("O Identificador RFID já foi lido neste lote!", atalho::F12);
+        view_.iniciarTimerMensagem(2000);
+        return false;
+    }
+    if (v.campo("ABATIDOS").toDouble() >= v.campo("CABECAS").toDouble()) {
+        // The screen's counters catch up with what the other stations registered.
+        r.quantidadeCbAbatidaLote = v.campo("ABATIDOS");
+        r.quantidadeCbLote = v.campo("CABECAS");
+        view_.definirTexto(Campo::Quantidade, r.quantidadeCbAbatidaLote.toString() + " - " +
+                                                  r.quantidadeCbLote.toString());
+        recusar("Lote Esgotado !", atalho::F2);
+        return false;
+    }
+    return true;
+}
+
+void UnicidadeRegistro::recusar(const std::string& mensagem, int atalhoCampo) {
+    view_.mensagem(mensagem, Cor::Vermelho);
+    regras_.operacaoTela.atalhoAcionado = atalhoCampo;
+    regras_.DestacarAtalhos();
+    regras_.AtualizarConfirmacao();
+}
+
+}  // namespace zanto

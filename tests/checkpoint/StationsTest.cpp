@@ -1,0 +1,254 @@
+// Another station on the same database: what it commits while this station has an animal on
+// screen, its confirmation running at the same time, and the connection lost under the screen.
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "checkpoint/DialogueFixture.h"
+#include "data/Helpers.h"
+#include "platform/DatabaseError.h"
+
+namespace zanto::teste {
+namespace {
+
+// Lot 2401 (id 1) at DEMO-STATION with the ear tag of animal #7 and a badge read and every
+// other field filled, ready to confirm.
+class Estacoes : public Dialogo {
+  protected:
+    void prepararAnimal() {
+        mostrarEEscolherLote(0);
+        ler(kBrinco7);
+        ler(kCracha);
+        ler("G1");
+        tecla(atalho::F10);
+        ASSERT_TRUE(confirmaHabilitado()) << mensagem();
+    }
+    // A session of the other station, as the server's superuser.
+    ConnectionParams outraEstacao(const std::string& banco_ = {}) const {
+        const auto& a = AmbienteTeste::atual();
+        return {a.host, a.porta, banco_.empty() ? banco.nome() : banco_, "postgres", a.senhaAdmin};
+    }
+    long long contar(const std::string& onde) const {
+        Connection c;
+        c.open(outraEstacao());
+        Query q(c, "SELECT COUNT(*) AS N FROM zanto_pec.registro_abate WHERE " + onde);
+        return std::stoll(q.abrir().campo("N").toString());
+    }
+    // Ends the station's session from the server side and waits until it is gone.
+    void encerrarSessao() const {
+        Connection c;
+        c.open(outraEstacao());
+        const std::string onde = " FROM pg_stat_activity WHERE application_name = "
+                                 "'zanto-checkpoint' AND datname = '" + banco.nome() +
+                                 "' AND pid <> pg_backend_pid()";
+        c.executarDireto("SELECT pg_terminate_backend(pid)" + onde);
+        for (int i = 0; i < 200; ++i) {
+            if (Query(c, "SELECT COUNT(*) AS N" + onde).abrir().campo("N") == Value(0)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::string sequenciaDe(const std::string& brinco) const {
+        Connection c;
+        c.open(outraEstacao());
+        Query q(c, "SELECT string_agg(sequencia_abate::text, ',') AS S FROM zanto_pec.registro_abate "
+                   "WHERE numero_brinco = :B");
+        q.bind("B", brinco);
+        return q.abrir().campo("S").toString();
+    }
+    std::string idDia7() const {
+        Connection c;
+        c.open(outraEstacao());
+        Query q(c, "SELECT id_dia FROM zanto_pec.dia WHERE numero_dia = :N");
+        q.bind("N", kBrinco7);
+        return q.abrir().campo("ID_DIA").toString();
+    }
+};
+
+// What the other station committed after this station read the animal.
+struct Meanwhile {
+    const char* nome;
+    const char* outro;  // SQL run by the other station
+    const char* mensagem;
+    int atalho;
+    Cor cor = Cor::Vermelho;
+};
+
+class StationsCommittedMeanwhile : public Estacoes,
+                                   public ::testing::WithParamInterface<Meanwhile> {};
+
+TEST_P(StationsCommittedMeanwhile, ConfirmationIsRefusedAndRolledBack) {
+    const Meanwhile& caso = GetParam();
+    banco.admin("UPDATE zanto_pcp.parametro_balanca SET ativa_leitor_2 = 1");
+    prepararAnimal();
+    tela.ProcessarLeituraRFID("982000000000077");
+    std::string outro = caso.outro;
+    const std::string marca = "{DIA}";
+    if (const auto p = outro.find(marca); p != std::string::npos) outro.replace(p, marca.size(), idDia7());
+    banco.admin(outro);
+    const long long antes = contar("TRUE");
+
+    ler("900000");
+    std::string esperado = caso.mensagem;
+    if (esperado == "cracha") esperado = "Crachá já lido nesta data de abate (" + hoje() + ") !";
+    EXPECT_EQ(mensagem(), esperado);
+    EXPECT_EQ(corMensagem(), caso.cor);
+    EXPECT_EQ(atalhoAtual(), caso.atalho);
+    EXPECT_FALSE(confirmaHabilitado());
+    EXPECT_EQ(contar("TRUE"), antes);
+    EXPECT_EQ(view.linhaTecnica.texto, "");
+    // The animal stays on screen.
+    EXPECT_EQ(view.texto(Campo::Brinco), kBrinco7);
+    EXPECT_EQ(tela.RegistroAbate.numeroBrinco, Value(kBrinco7));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Duplicates, StationsCommittedMeanwhile,
+    ::testing::Values(
+        Meanwhile{"SameAnimal",
+                  "INSERT INTO zanto_pec.registro_abate (id_registro_abate, data_abate, "
+                  "codigo_empresa, numero_brinco, id_dia, id_lote_abate, sequencia_abate, "
+                  "resultado_classificacao) VALUES (9001, CURRENT_DATE, 1, '0105350001001073', "
+                  "{DIA}, 1, 7, 'EX')",
+                  "Brinco já foi lido", atalho::F2},
+        Meanwhile{"SameBadgeOtherLot",
+                  "INSERT INTO zanto_pec.registro_abate (id_registro_abate, data_abate, "
+                  "codigo_empresa, numero_brinco, cracha, id_lote_abate, sequencia_abate, "
+                  "resultado_classificacao) VALUES (9001, CURRENT_DATE, 2, 'NR', 'C900001', 3, 40, "
+                  "'NR')",
+                  "cracha", atalho::F4},
+        Meanwhile{"SameRfidTag",
+                  "INSERT INTO zanto_pec.registro_abate (id_registro_abate, data_abate, "
+                  "codigo_empresa, numero_brinco, tag_rfid, id_lote_abate, sequencia_abate, "
+                  "resultado_classificacao) VALUES (9001, CURRENT_DATE, 1, 'NR', "
+                  "'982000000000077', 1, 7, 'NR')",
+                  // Found by the tag check that opens the confirmation, in its own colour.
+                  "O Identificador RFID já foi lido neste lote!", atalho::F12, Cor::Branco},
+        Meanwhile{"LotFilledUp",
+                  "INSERT INTO zanto_pec.registro_abate (id_registro_abate, data_abate, "
+                  "codigo_empresa, numero_brinco, id_lote_abate, sequencia_abate, "
+                  "resultado_classificacao) "
+                  "SELECT 9000 + s, CURRENT_DATE, 1, 'NR', 1, s, 'NR' FROM generate_series(7, 30) s",
+                  "Lote Esgotado !", atalho::F2}),
+    [](const auto& p) { return std::string(p.param.nome); });
+
+// The other station holds the lot's sequence lock while it confirms (as a confirmation takes it)
+// and registers another animal with the next sequence.
+struct OutraConfirmacao {
+    std::promise<void> travou;
+    std::thread fio;
+
+    OutraConfirmacao(const ConnectionParams& params, std::chrono::milliseconds duracao,
+                     bool confirmar) {
+        auto pronto = travou.get_future();
+        fio = std::thread([this, params, duracao, confirmar] {
+            try {
+                Connection c;
+                c.open(params);
+                c.iniciarTransacao();
+                c.executarDireto("SELECT pg_advisory_xact_lock(15150, hashtext('lote:1'))");
+                c.executarDireto(
+                    "INSERT INTO zanto_pec.registro_abate (id_registro_abate, data_abate, "
+                    "codigo_empresa, numero_brinco, id_lote_abate, sequencia_abate, "
+                    "resultado_classificacao) VALUES "
+                    "(9100, CURRENT_DATE, 1, '0105350001001095', 1, 7, 'EX')");
+                travou.set_value();
+                std::this_thread::sleep_for(duracao);
+                if (confirmar)
+                    c.confirmar();
+                else
+                    c.desfazer();
+            } catch (...) {
+                try {
+                    travou.set_exception(std::current_exception());
+                } catch (...) {
+                }
+            }
+        });
+        try {
+            pronto.get();  // the other station's failure is the test's
+        } catch (...) {
+            fio.join();
+            throw;
+        }
+    }
+    ~OutraConfirmacao() { fio.join(); }
+};
+
+TEST_F(Estacoes, WaitsForTheOtherConfirmationAndTakesTheNextSequence) {
+    prepararAnimal();
+    {
+        OutraConfirmacao outra(outraEstacao(), std::chrono::milliseconds(400), true);
+        ler("900000");
+    }
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << view.linhaTecnica.texto;
+    EXPECT_EQ(contar("id_lote_abate = 1 AND sequencia_abate = 7"), 1);
+    EXPECT_EQ(sequenciaDe(kBrinco7), "8");
+}
+
+TEST_F(Estacoes, GivesUpAfterTheWaitLimitAndConfirmsLater) {
+    prepararAnimal();
+    const auto inicio = std::chrono::steady_clock::now();
+    {
+        OutraConfirmacao outra(outraEstacao(), std::chrono::milliseconds(7000), false);
+        ler("900000");
+        const auto espera = std::chrono::steady_clock::now() - inicio;
+        EXPECT_LT(espera, std::chrono::seconds(7)) << "waited for the other station to finish";
+        EXPECT_EQ(mensagem(), "Outra estação está confirmando: CONFIRME novamente!");
+        EXPECT_EQ(corMensagem(), Cor::Vermelho);
+        EXPECT_NE(view.linhaTecnica.texto.find("Mensagem Técnica: "), std::string::npos);
+        EXPECT_EQ(contar("numero_brinco = '" + std::string(kBrinco7) + "'"), 0);
+        EXPECT_TRUE(confirmaHabilitado());
+    }
+    ler("900000");
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << view.linhaTecnica.texto;
+    EXPECT_EQ(contar("numero_brinco = '" + std::string(kBrinco7) + "' AND sequencia_abate = 7"), 1);
+}
+
+// The station's own session is ended by the server (a restart, a cut): the next action
+// reconnects, with the session set-up, and the screen's lot, date and animal are kept.
+TEST_F(Estacoes, ConnectionLostBetweenActionsReconnects) {
+    prepararAnimal();
+    encerrarSessao();
+
+    // While the database refuses connections, an action fails with a clear error and keeps
+    // everything on screen.
+    Connection admin;
+    admin.open(outraEstacao("postgres"));
+    admin.executarDireto("ALTER DATABASE " + banco.nome() + " ALLOW_CONNECTIONS false");
+    EXPECT_THROW(ler("F1"), ConexaoPerdida);
+    EXPECT_EQ(view.texto(Campo::Brinco), kBrinco7);
+    EXPECT_EQ(tela.RegistroAbate.idLoteAbate, Value(1));
+    admin.executarDireto("ALTER DATABASE " + banco.nome() + " ALLOW_CONNECTIONS true");
+
+    ler("900000");
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << view.linhaTecnica.texto;
+    EXPECT_EQ(contar("numero_brinco = '" + std::string(kBrinco7) + "'"), 1);
+    // The new session has the role and the company of the session set-up.
+    EXPECT_EQ(EmpresaSessao(), 1);
+}
+
+// The session ends while the confirmation waits inside its transaction: nothing is written,
+// the error is on the technical line, and confirming again works on a new connection.
+TEST_F(Estacoes, ConnectionLostInsideTheConfirmation) {
+    prepararAnimal();
+    {
+        OutraConfirmacao outra(outraEstacao(), std::chrono::milliseconds(1500), false);
+        std::jthread corte([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            encerrarSessao();
+        });
+        ler("900000");
+    }
+    EXPECT_NE(view.linhaTecnica.texto.find("Conexão com o banco de dados perdida"),
+              std::string::npos)
+        << view.linhaTecnica.texto;
+    EXPECT_EQ(contar("numero_brinco = '" + std::string(kBrinco7) + "'"), 0);
+    EXPECT_EQ(view.texto(Campo::Brinco), kBrinco7);
+    ler("900000");
+    EXPECT_EQ(mensagem(), "CONFIRMADO!") << view.linhaTecnica.texto;
+    EXPECT_EQ(contar("numero_brinco = '" + std::string(kBrinco7) + "'"), 1);
+}
+
+}  // namespace
+}  // namespace zanto::teste
