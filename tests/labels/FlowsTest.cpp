@@ -178,6 +178,10 @@ TEST_F(FluxosEtiqueta, EtiquetasAposORegistroConformeOsParametros) {
             EXPECT_TRUE(regras.atalhos.empty());
         }
         EXPECT_FALSE(regras.etiquetas.segundaVia || regras.etiquetas.ultimaEtiqueta);
+        // The next case registers the same animal again.
+        if (!id.isNull())
+            banco.admin("DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = " +
+                        id.toString());
     }
 }
 

@@ -116,6 +116,9 @@ TEST_F(ConfirmacaoComPlataforma, FalhaDesfazTudo) {
         EXPECT_EQ(registros(), antes + 1);
         EXPECT_EQ(regras.etiquetasIdentificacao, 1);
         banco.admin("DELETE FROM zanto_mat.integracao_log");
+        // The next case registers the same pseudo ear tag again.
+        banco.admin("DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = " +
+                    regras.RegistroAbate.idRegistroAbate.toString());
     }
 }
 
