@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
 #include "dialogs/TNumEdit.h"
 
@@ -15,9 +14,11 @@ QApplication& aplicacao() {
     static int argc = 1;
     static char nome[] = "fuzz_numedit";
     static char* argv[] = {nome, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
+    // Never destroyed: the fuzzer ends through exit(), after Qt's own globals that the
+    // application's destructor still uses are gone.
+    static QApplication* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
+        return new QApplication(argc, argv);
     }();
     return *app;
 }
