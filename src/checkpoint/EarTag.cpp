@@ -7,6 +7,7 @@
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "platform/Text.h"
+#include "registration/BrincoLido.h"
 
 namespace zanto {
 
@@ -250,17 +251,12 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
             auto& a = r.anomalias;
             a.DIA.desclassificado = a.sexo.desclassificado = a.idade.desclassificado =
                 a.raca.desclassificado = true;
-            Query q(conexaoPrincipal(), R"(
+            Query q(conexaoPrincipal(), std::string(R"(
                 SELECT 1 FROM zanto_pec.registro_abate R
                  WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE
                    AND R.DATA_ABATE = CAST(:DATA_ABATE AS timestamp)
                    AND R.NUMERO_BRINCO = :NUMERO_BRINCO
-                   AND NOT EXISTS (
-                       SELECT 1 FROM zanto_pec.v_sigla_ident_rastreabilidade V
-                         JOIN zanto_pec.lote_abate L
-                           ON L.ID_DESTINO_ABATE = V.ID_DESTINO_PROCEDENCIA
-                        WHERE L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
-                          AND V.IDENTIFICACAO_SIGLA = R.NUMERO_BRINCO))");
+                   AND )") + registro::kBrincoNaoEhPseudo);
             q.bind("ID_LOTE_ABATE", r.idLoteAbate)
                 .bind("DATA_ABATE", Value(dataAbate))
                 .bind("NUMERO_BRINCO", brinco);

@@ -6,6 +6,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/Query.h"
 #include "registration/RegistrationRules.h"
+#include "registration/BrincoLido.h"
 #include "registration/RegistrationUtil.h"
 
 namespace zanto {
@@ -99,12 +100,7 @@ bool UnicidadeRegistro::verificar() {
                       SELECT 1 FROM zanto_pec.registro_abate R
                        WHERE R.ID_LOTE_ABATE = :LOTE AND R.DATA_ABATE = CAST(:DATA AS timestamp)
                          AND R.NUMERO_BRINCO = :NUMERO_BRINCO
-                         AND NOT EXISTS (
-                             SELECT 1 FROM zanto_pec.v_sigla_ident_rastreabilidade V
-                               JOIN zanto_pec.lote_abate L
-                                 ON L.ID_DESTINO_ABATE = V.ID_DESTINO_PROCEDENCIA
-                              WHERE L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
-                                AND V.IDENTIFICACAO_SIGLA = R.NUMERO_BRINCO)) END AS BRINCO_LIDO,
+                         AND )" + std::string(registro::kBrincoNaoEhPseudo) + R"() END AS BRINCO_LIDO,
                EXISTS (SELECT 1 FROM zanto_pec.registro_abate R
                         WHERE R.DATA_ABATE = CAST(:DATA AS timestamp) AND R.CRACHA = :CRACHA)
                    AS CRACHA_LIDO,
