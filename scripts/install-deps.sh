@@ -18,7 +18,7 @@ PACKAGES=(
   # the platform stand-in's certificates (https mode, tests), the system's trust store
   openssl ca-certificates
   # tools the scripts use; locales for the comma-decimal locale the tests read numbers under
-  procps iproute2 binutils locales
+  procps iproute2 binutils locales jq
 )
 
 missing=()

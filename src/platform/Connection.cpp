@@ -44,6 +44,7 @@ void Connection::open(const ConnectionParams& params) {
     preparados_.clear();
     emTransacao_ = false;
     contador_ = 0;
+    tempoNoServidor_ = {};
     if (aoConectar) {
         try {
             aoConectar(*this);
@@ -79,15 +80,17 @@ const std::string& Connection::preparado(const std::string& sql, int quantidadeP
     if (const auto achado = preparados_.find(sql); achado != preparados_.end())
         return achado->second;
     const std::string nome = "zq" + std::to_string(preparados_.size() + 1);
-    PgResult resultado(
-        PQprepare(handle(), nome.c_str(), sql.c_str(), quantidadeParametros, nullptr));
+    PGconn* pg = handle();
+    PgResult resultado(aguardarServidor(
+        [&] { return PQprepare(pg, nome.c_str(), sql.c_str(), quantidadeParametros, nullptr); }));
     verificarResultado(handle(), resultado.get());
     return preparados_.emplace(sql, nome).first->second;
 }
 
 void Connection::executarDireto(const std::string& sql) {
     ++contador_;
-    PgResult resultado(PQexec(handle(), sql.c_str()));
+    PGconn* pg = handle();
+    PgResult resultado(aguardarServidor([&] { return PQexec(pg, sql.c_str()); }));
     verificarResultado(handle(), resultado.get());
 }
 

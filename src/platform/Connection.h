@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -53,11 +54,24 @@ public:
     long long statementsSent() const { return contador_; }
     void contarStatement() { ++contador_; }
 
+    // Time spent in libpq calls that send to the server and wait for its answer, since the
+    // connection opened (for telling a hot path's own time from the database's).
+    std::chrono::nanoseconds tempoNoServidor() const { return tempoNoServidor_; }
+    // Runs one such call and adds its time.
+    template <typename Chamada>
+    auto aguardarServidor(Chamada&& chamada) {
+        const auto inicio = std::chrono::steady_clock::now();
+        auto resultado = chamada();
+        tempoNoServidor_ += std::chrono::steady_clock::now() - inicio;
+        return resultado;
+    }
+
 private:
     pg_conn* conexao_ = nullptr;
     std::unordered_map<std::string, std::string> preparados_;
     bool emTransacao_ = false;
     long long contador_ = 0;
+    std::chrono::nanoseconds tempoNoServidor_{0};
 };
 
 }  // namespace zanto

@@ -300,8 +300,10 @@ Query::Execucao Query::rodar() {
     PGconn* pg = conexao_.handle();
     const std::string& nome = conexao_.preparado(convertido_, int(ponteiros.size()));
     conexao_.contarStatement();
-    PgResult resultado(PQexecPrepared(pg, nome.c_str(), int(ponteiros.size()), ponteiros.data(),
-                                      nullptr, nullptr, 0));
+    PgResult resultado(conexao_.aguardarServidor([&] {
+        return PQexecPrepared(pg, nome.c_str(), int(ponteiros.size()), ponteiros.data(), nullptr,
+                              nullptr, 0);
+    }));
     verificarResultado(pg, resultado.get());
     return Execucao{std::move(resultado)};
 }
@@ -309,7 +311,8 @@ Query::Execucao Query::rodar() {
 std::vector<Column> Query::descrever() {
     PGconn* pg = conexao_.handle();
     const std::string& nome = conexao_.preparado(convertido_, int(nomes_.size()));
-    PgResult resultado(PQdescribePrepared(pg, nome.c_str()));
+    PgResult resultado(
+        conexao_.aguardarServidor([&] { return PQdescribePrepared(pg, nome.c_str()); }));
     verificarResultado(pg, resultado.get());
     return colunasDoResultado(resultado.get());
 }
