@@ -370,13 +370,13 @@ INSERT INTO zanto_fro.equipamento (codigo_equipamento, descricao, placa, carimbo
 
 ------------------------------------------------------------------------------
 -- Purchase orders, receptions, lots and pens
---   today:   lot 1 (UE, 30 head), 2 (UE, 25), 3 (CN, 40, hide label), 4 (MI, 20), 5 (UE -> CN, 35)
+--   today:   lot 1 (UE, 30 head, hide label), 2 (UE, 25), 3 (CN, 40, hide label), 4 (MI, 20), 5 (UE -> CN, 35)
 --   earlier: lot 6 (yesterday, UE, 25, all registered), lot 7 (3 days ago, MI, 30, all registered)
 ------------------------------------------------------------------------------
 INSERT INTO zanto_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, data_ordem, data_abate, id_entidade_proprietario,
                                          id_entidade_acessor, id_propriedade_rural, imprimir_etiqueta_couro,
                                          numero_ordem_producao, numero_monitoramento_tac, quantidade_cabecas) VALUES
-    (1001, 1, CURRENT_DATE - 10, CURRENT_DATE,     1,    101, 1, 0, 'OP-1001', 'TAC-MS-0001', 30),
+    (1001, 1, CURRENT_DATE - 10, CURRENT_DATE,     1,    101, 1, 1, 'OP-1001', 'TAC-MS-0001', 30),
     (1002, 1, CURRENT_DATE - 9,  CURRENT_DATE,     NULL, 101, 2, 0, 'OP-1002', NULL,          25),
     (1003, 1, CURRENT_DATE - 8,  CURRENT_DATE,     3,    102, 3, 1, 'OP-1003', 'TAC-MS-0003', 40),
     (1004, 1, CURRENT_DATE - 7,  CURRENT_DATE,     4,    NULL, 4, 0, 'OP-1004', NULL,         20),

@@ -249,7 +249,7 @@ BEGIN
     FOR e IN SELECT * FROM (VALUES
         ('empresa', '1'),
         ('parametros', '1|C|2|1|1|1|1|0'),
-        ('picker', '1:2401:30:20:10:6:UE:01, 02:JOÃO CARLOS PEREIRA:0 2:2402:25:15:10:0:UE:03, 04:MARIA APARECIDA SOUZA:0 '
+        ('picker', '1:2401:30:20:10:6:UE:01, 02:JOÃO CARLOS PEREIRA:1 2:2402:25:15:10:0:UE:03, 04:MARIA APARECIDA SOUZA:0 '
                 || '3:2403:40:30:10:0:CN:05, 06, 07:AGROPECUÁRIA SANTA FÉ LTDA:1 4:2404:20:0:20:0:MI:08:ANTÔNIO RIBEIRO NETO:0 '
                 || '5:2405:35:35:0:0:CN:09, 10:PECUÁRIA TRÊS RIOS S/A:0'),
         ('escala', '1'),

@@ -34,7 +34,9 @@ class Reimpressao : public Conectado {
         tela.RegistroAbate.sequenciaAbate = Value(8);
         tela.RegistroAbate.ImprimirEtiquetaCouro = 1;
         // Today's last registration (sequence 7) is in lot 3, whose order prints hide labels;
-        // sequences 1 to 6 are in lot 1, whose order does not.
+        // sequences 1 to 6 are in lot 1, whose order here does not.
+        banco.admin("UPDATE zanto_pec.ordem_compra_gado SET imprimir_etiqueta_couro = 0 "
+                    "WHERE id_ordem_compra_gado = 1001");
         banco.admin(R"(
             INSERT INTO zanto_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa,
                    cracha, numero_brinco, id_lote_abate, sequencia_abate, resultado_classificacao)
