@@ -153,5 +153,8 @@ export ZANTO_SETTINGS=$SETTINGS
 export ZANTO_SERIAL_PORTS="COM1=$STATE/leitor1"
 export ZANTO_PRINTER_PORTS="LPT1=$STATE/lpt1"
 export CUPS_SERVER=$SPOOLER_DIR/cups.sock
+# From the state folder: files the screen keeps in its current folder (the printer-graphics
+# port, PORT.INI) stay there, not in the clone.
+cd "$STATE"
 ZANTO_DB_PASSWORD=$LOGIN_PASSWORD "$ROOT/build/bin/zanto-host" \
   --server "$STATE/run:$PORT/$DB" --user "$LOGIN_NAME" --company 1 "$@"
