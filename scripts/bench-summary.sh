@@ -19,8 +19,8 @@ i=0
 cabecalho=""
 for dias in "$@"; do
   cabecalho+="$(rotulo "$dias") "
-  for arquivo in "$RESULTS/$dias"-*.json; do
-    [ -e "$arquivo" ] || continue
+  # In the order the benchmarks ran.
+  for arquivo in $(ls -tr "$RESULTS/$dias"-*.json 2>/dev/null); do
     # A benchmark that crashed leaves a cut file: it shows as one failed line.
     jq -r --arg i "$i" '.benchmarks[] | select(.run_type == "iteration") |
         [$i, (.name | sub("/iterations:.*"; "")),
