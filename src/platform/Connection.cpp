@@ -2,6 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/DatabaseError.h"
 #include "platform/PgResult.h"
 
@@ -18,22 +21,36 @@ void Connection::open(const ConnectionParams& params) {
     close();
     const std::string porta = params.port.empty() ? "5432" : params.port;
     // Explicit values for everything libpq would otherwise read from PG* variables or files.
-    const char* chaves[] = {"host",     "port",        "dbname",          "user",
-                            "password", "passfile",    "service",         "options",
-                            "application_name", "client_encoding", "connect_timeout", nullptr};
-    const char* valores[] = {params.host.c_str(),
-                             porta.c_str(),
-                             params.database.c_str(),
-                             params.user.c_str(),
-                             params.password.c_str(),
-                             "/dev/null",
-                             "",
-                             "",
-                             "zanto-checkpoint",
-                             "UTF8",
-                             "10",
-                             nullptr};
-    PGconn* nova = PQconnectdbParams(chaves, valores, 0);
+    // Over TCP, a peer that silently vanished (a cut cable, a dead switch) is given up instead of
+    // holding the screen forever: keepalive probes find it on an idle connection within about
+    // 11 s, and a statement whose bytes stay unacknowledged fails after 10 s. Unix sockets
+    // ignore both.
+    const std::pair<const char*, const char*> opcoes[] = {
+        {"host", params.host.c_str()},
+        {"port", porta.c_str()},
+        {"dbname", params.database.c_str()},
+        {"user", params.user.c_str()},
+        {"password", params.password.c_str()},
+        {"passfile", "/dev/null"},
+        {"service", ""},
+        {"options", ""},
+        {"application_name", "zanto-checkpoint"},
+        {"client_encoding", "UTF8"},
+        {"connect_timeout", "10"},
+        {"keepalives", "1"},
+        {"keepalives_idle", "5"},
+        {"keepalives_interval", "2"},
+        {"keepalives_count", "3"},
+        {"tcp_user_timeout", "10000"},
+    };
+    std::vector<const char*> chaves, valores;
+    for (const auto& [chave, valor] : opcoes) {
+        chaves.push_back(chave);
+        valores.push_back(valor);
+    }
+    chaves.push_back(nullptr);
+    valores.push_back(nullptr);
+    PGconn* nova = PQconnectdbParams(chaves.data(), valores.data(), 0);
     if (!nova) throw DatabaseError("Sem memória para abrir a conexão com o banco de dados.");
     if (PQstatus(nova) != CONNECTION_OK) {
         std::string mensagem = PQerrorMessage(nova);
