@@ -135,7 +135,7 @@ rm -f "$STATE/lpt1"
   --capture "$STATE/labels.prn" >"$LABELS_LOG" 2>&1 &
 PRINTER=$!
 SPOOLER_DIR=$STATE/spooler
-trap 'kill $SIMULATOR $PRINTER ${SHOW_LABELS:-} 2>/dev/null; rm -f "$SCANNER";
+trap 'kill $SIMULATOR $PLATFORM $PRINTER ${SHOW_LABELS:-} 2>/dev/null; rm -f "$SCANNER";
       "$ROOT/scripts/private-spooler.sh" stop "$SPOOLER_DIR"' EXIT INT TERM
 for _ in $(seq 1 50); do grep -q '^device ' "$LABELS_LOG" 2>/dev/null && break; sleep 0.1; done
 PRINTER_PORT=$(sed -n 's/^listen 127\.0\.0\.1://p' "$LABELS_LOG")
