@@ -122,9 +122,9 @@ run_scale() {
   if [ -n "${ZANTO_BENCH_PLANS:-}" ]; then
     capture_plans "$db" "$ZANTO_BENCH_PLANS.$dias"
   fi
-  pg_stop "$WORK/data" fast
-  pg_start "$WORK/data" "$WORK" 5432 "$LOAD_OPTIONS"
   psql -X -q -d postgres -c "DROP DATABASE $db"
+  # The next scale loads with the fast settings again.
+  pg_stop "$WORK/data" fast
 }
 
 # capture_plans DB FILE: two scans of each scan_bench case with auto_explain.

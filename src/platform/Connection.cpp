@@ -100,7 +100,7 @@ const std::string& Connection::preparado(const std::string& sql, int quantidadeP
     PGconn* pg = handle();
     PgResult resultado(aguardarServidor(
         [&] { return PQprepare(pg, nome.c_str(), sql.c_str(), quantidadeParametros, nullptr); }));
-    verificarResultado(handle(), resultado.get());
+    verificarResultado(pg, resultado.get());
     return preparados_.emplace(sql, nome).first->second;
 }
 
@@ -108,7 +108,7 @@ void Connection::executarDireto(const std::string& sql) {
     ++contador_;
     PGconn* pg = handle();
     PgResult resultado(aguardarServidor([&] { return PQexec(pg, sql.c_str()); }));
-    verificarResultado(handle(), resultado.get());
+    verificarResultado(pg, resultado.get());
 }
 
 void Connection::iniciarTransacao() {
