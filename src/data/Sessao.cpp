@@ -28,6 +28,10 @@ void prepararSessaoBanco(Connection& conexao, const std::string& defaultCompany)
     Query empresa(conexao, dialeto::bloco("ZANTO.PKG_ZANTO.SET_EMPRESA", {"empresa"}));
     empresa.bind("empresa", empresaDoTexto(defaultCompany));
     empresa.abrir();
+    // 4. The server's own backstop for a transaction left open by a stuck client: the session
+    //    is ended after this long idle inside a transaction. Far above any sound confirmation
+    //    (seconds), so it never fires in normal work.
+    conexao.executarDireto("SET idle_in_transaction_session_timeout = '60s'");
 }
 
 std::unique_ptr<Connection> abrirBancoNomeado(const std::string& nome) {

@@ -22,6 +22,13 @@ TEST_F(Conectado, DataHoraServidorEEmpresaSessao) {
     EXPECT_EQ(EmpresaSessao(), 1);
 }
 
+// The server ends a session left idle inside a transaction; far above any sound confirmation.
+TEST_F(Conectado, SessaoTemLimiteDeTransacaoOciosa) {
+    Query q(conexaoPrincipal(),
+            "SELECT current_setting('idle_in_transaction_session_timeout') AS L");
+    EXPECT_EQ(q.abrir().campo("L").toString(), "1min");
+}
+
 TEST_F(Conectado, ValorConfiguracaoLeColunaERecusaNomesQueNaoSaoIdentificadores) {
     EXPECT_EQ(ValorConfiguracao("TIPO_SEQUENCIA_ABATE"), Value("E"));
     for (const char* ruim : {"1; DROP TABLE zanto.config_zanto", "a b", "zanto.config_zanto.x",
