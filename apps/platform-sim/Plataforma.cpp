@@ -18,6 +18,9 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* kOculto = "***";
+// The trickled reply announces this length and never reaches it.
+constexpr std::size_t kTamanhoGotejado = 1024 * 1024;
+constexpr std::size_t kTamanhoEnorme = 100 * 1024 * 1024;
 
 void responderJson(httplib::Response& res, int status, const Json& corpo) {
     res.status = status;
@@ -123,8 +126,43 @@ bool Plataforma::aplicarFalha(const httplib::Request& req, httplib::Response& re
             while (!parar_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             res.status = 503;
             return true;
+        case Falha::Gotejar:
+            // One byte every 0.4 s: never silent long enough for a read limit, never complete.
+            res.status = 200;
+            res.set_content_provider(kTamanhoGotejado, "application/json",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (!esperar(400)) return false;
+                                         return sink.write(offset == 0 ? "{" : " ", 1);
+                                     });
+            return true;
+        case Falha::Enorme:
+            // Streamed in blocks without a declared length, so that only counting what arrives
+            // finds the size.
+            res.status = 200;
+            res.set_chunked_content_provider("application/json", [this](size_t offset,
+                                                                        httplib::DataSink& sink) {
+                static const std::string bloco(64 * 1024, 'x');
+                if (parar_) return false;
+                if (offset >= kTamanhoEnorme) {
+                    sink.done();
+                    return true;
+                }
+                if (offset == 0) return sink.write("{\"msg\":\"", 8);
+                return sink.write(bloco.data(), std::min(bloco.size(), kTamanhoEnorme - offset));
+            });
+            return true;
+        case Falha::Lento:
+            esperar(config_.atrasoFalhaMs);
+            return false;
         default: return false;
     }
+}
+
+bool Plataforma::esperar(int ms) const {
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!parar_ && std::chrono::steady_clock::now() < fim)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !parar_;
 }
 
 std::string Plataforma::emitirToken() {
@@ -217,11 +255,16 @@ void Plataforma::registrar(const httplib::Request& req, const httplib::Response&
     if (const auto p = req.target.find('?'); p != std::string::npos)
         consulta = req.target.substr(p + 1);
     const nlohmann::ordered_json linha = {
-        {"method", req.method},   {"path", req.path},
-        {"query", consulta},      {"headers", cabecalhos},
+        {"method", req.method},
+        {"path", req.path},
+        {"query", consulta},
+        {"headers", cabecalhos},
         {"body", ocultarSenha(req.body)},
         {"token_valid", tokenValido(req)},
         {"status", res.status},
+        // The client's port tells the TCP connections apart: requests over one kept-alive
+        // connection share it.
+        {"client_port", req.remote_port},
     };
     std::lock_guard<std::mutex> trava(trava_);
     std::ofstream saida(config_.arquivoRegistro, std::ios::app);

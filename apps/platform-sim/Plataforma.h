@@ -25,6 +25,9 @@ enum class Falha {
     SemSucesso,
     Criado,
     Travar,
+    Gotejar,  // the reply's bytes one every 0.4 s, never complete
+    Enorme,   // a 100 MiB body, streamed
+    Lento,    // the whole (normal) reply after atrasoFalhaMs
 };
 
 struct ConfiguracaoPlataforma {
@@ -36,6 +39,7 @@ struct ConfiguracaoPlataforma {
     int quantidadeFalhas = -1;  // faulted requests before normal answers; -1: all
     std::string caminhoFalha;   // only paths starting with this are faulted; empty: all
     int atrasoMs = 0;           // every answer waits this long first
+    int atrasoFalhaMs = 3000;   // the slow fault's wait
 };
 
 // The platform's behaviour, attached to an HTTP(S) server.
@@ -53,6 +57,8 @@ class Plataforma {
                         const nlohmann::json& recusa);
     // Plays the configured fault for this request; false when it answers normally.
     bool aplicarFalha(const httplib::Request& req, httplib::Response& res);
+    // Waits this long unless the stand-in stops first; false when it stops.
+    bool esperar(int ms) const;
     std::string emitirToken();
     bool tokenValido(const httplib::Request& req) const;
     void registrar(const httplib::Request& req, const httplib::Response& res);

@@ -34,7 +34,7 @@ const char* kUso =
     "usage: zanto-platform-sim --email LOGIN (--password-file FILE | env ZANTO_PLATFORM_PASSWORD)\n"
     "                          [--cnpj DIGITS] [--port N] [--tls CERT KEY] [--record FILE]\n"
     "                          [--fault KIND] [--fault-count N] [--fault-path PREFIX]\n"
-    "                          [--delay MS]\n"
+    "                          [--fault-delay MS] [--delay MS] [--keep-alive-timeout S]\n"
     "\n"
     "Stands in for the traceability platform on 127.0.0.1 (port 0: any free port).\n"
     "  POST /Ecotrace/Autenticacao {cnpj,email,password} and POST /auth/get-token\n"
@@ -50,9 +50,16 @@ const char* kUso =
     "                  not-success   200 {\"msg\":...,\"success\":false}\n"
     "                  created       201 {\"msg\":...,\"message\":...,\"success\":true}\n"
     "                  hang          accept and never answer\n"
+    "                  trickle       200, then the body one byte every 0.4 s, never complete\n"
+    "                  huge          200 with a 100 MiB body, streamed in chunks\n"
+    "                  slow          the normal answer, after --fault-delay MS (default 3000)\n"
     "  --fault-count N only the first N requests get the fault, later ones the normal answer\n"
     "  --fault-path P  only requests whose path starts with P get the fault\n"
+    "  --fault-delay MS  the slow fault's wait\n"
     "  --delay MS      every answer waits MS milliseconds first\n"
+    "  --keep-alive-timeout S  an idle kept-alive connection is closed after S seconds\n"
+    "                  (default 5); one connection serves up to 100 requests\n"
+    "Each recorded request carries client_port, the client's port of its TCP connection.\n"
     "The first line printed on standard output is the base URL (http://127.0.0.1:PORT).\n";
 
 Falha lerFalha(const std::string& nome) {
@@ -64,6 +71,9 @@ Falha lerFalha(const std::string& nome) {
     if (nome == "created") return Falha::Criado;
     if (nome == "not-success") return Falha::SemSucesso;
     if (nome == "hang") return Falha::Travar;
+    if (nome == "trickle") return Falha::Gotejar;
+    if (nome == "huge") return Falha::Enorme;
+    if (nome == "slow") return Falha::Lento;
     throw std::invalid_argument("unknown fault: " + nome);
 }
 
@@ -108,6 +118,7 @@ int portaLivre() {
 int main(int argc, char** argv) {
     ConfiguracaoPlataforma config;
     int porta = 0;
+    int inativoSegundos = 5;
     std::string certificado, chave, arquivoSenha;
     try {
         for (int i = 1; i < argc; ++i) {
@@ -127,7 +138,11 @@ int main(int argc, char** argv) {
             else if (a == "--fault") config.falha = lerFalha(valor());
             else if (a == "--fault-count") config.quantidadeFalhas = lerInteiro(valor(), a.c_str());
             else if (a == "--fault-path") config.caminhoFalha = valor();
+            else if (a == "--fault-delay")
+                config.atrasoFalhaMs = lerInteiro(valor(), a.c_str());
             else if (a == "--delay") config.atrasoMs = lerInteiro(valor(), a.c_str());
+            else if (a == "--keep-alive-timeout")
+                inativoSegundos = lerInteiro(valor(), a.c_str());
             else if (a == "--help" || a == "-h") {
                 std::cout << kUso;
                 return 0;
@@ -162,6 +177,8 @@ int main(int argc, char** argv) {
         std::cerr << "zanto-platform-sim: cannot load the certificate or key\n";
         return 1;
     }
+    servidor->set_keep_alive_max_count(100);
+    servidor->set_keep_alive_timeout(inativoSegundos);
     Plataforma plataforma(config, g_parar);
     plataforma.instalar(*servidor);
 
@@ -173,11 +190,18 @@ int main(int argc, char** argv) {
     }
     std::cout << esquema << "://127.0.0.1:" << escolhida << std::endl;
 
+    std::atomic<bool> encerrado{false};
     std::thread vigia([&] {
         while (!g_parar) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         servidor->stop();
+        // A kept-alive connection holds its worker until the client closes it or its idle time
+        // passes; the stand-in does not wait for that. Nothing is recorded once stopping.
+        for (int i = 0; i < 30 && !encerrado; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!encerrado) std::_Exit(0);
     });
     servidor->listen_after_bind();
+    encerrado = true;
     g_parar = true;
     vigia.join();
     return 0;
