@@ -8,7 +8,8 @@
 #   run.sh [extra zanto-host options, e.g. --non-modal]
 # Environment:
 #   ZANTO_PLATFORM_FAULT  the stand-in's fault: refuse (platform down), hang (accepts, never
-#                         answers), unauthorized, server-error, not-success; default none
+#                         answers), trickle (a byte every 0.4 s), huge (a 100 MiB reply), slow
+#                         (answers after 3 s), unauthorized, server-error, not-success; default none
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/pg-lib.sh"

@@ -13,6 +13,7 @@
 #include "dialogs/TF_PesquisaGlobal7Report.h"
 #include "host/ConnectionText.h"
 #include "platform/Application.h"
+#include "platform/Http.h"
 #include "platform/InstallationSettings.h"
 #include "platform/ServerName.h"
 #include "platform/TextCodec.h"
@@ -130,6 +131,8 @@ void Library::LibExit() {
     TGlobal_Library* contexto = Global_Library;
     Global_Library = nullptr;
     delete contexto;
+    // The platform connections kept for reuse go with the library.
+    http::liberarConexoes();
     estado_ = Estado::Finalizada;
 }
 

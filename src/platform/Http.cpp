@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -10,20 +11,26 @@ namespace zanto::http {
 
 namespace {
 
-using Relogio = std::chrono::steady_clock;
-
 // What the callbacks see of one transfer.
 struct Transferencia {
     std::string corpo;
+    std::size_t limiteCorpo = 0;  // 0: none
+    bool excedeu = false;
     Relogio::time_point ultimaAtividade = Relogio::now();
     bool conectado = false;
 };
 
 size_t aoReceberCorpo(char* dados, size_t tamanho, size_t quantidade, void* usuario) {
     auto* t = static_cast<Transferencia*>(usuario);
-    t->corpo.append(dados, tamanho * quantidade);
+    const size_t n = tamanho * quantidade;
+    if (t->limiteCorpo > 0 && t->corpo.size() + n > t->limiteCorpo) {
+        // Returning less than given stops the transfer at once.
+        t->excedeu = true;
+        return 0;
+    }
+    t->corpo.append(dados, n);
     t->ultimaAtividade = Relogio::now();
-    return tamanho * quantidade;
+    return n;
 }
 
 size_t aoReceberCabecalho(char*, size_t tamanho, size_t quantidade, void* usuario) {
@@ -31,8 +38,8 @@ size_t aoReceberCabecalho(char*, size_t tamanho, size_t quantidade, void* usuari
     return tamanho * quantidade;
 }
 
-// Called once the connection (TLS included) is up, just before the request goes out: from here
-// on the read limit applies.
+// Called once the connection (TLS included) is up or a kept one is taken again, just before the
+// request goes out: from here on the read limit applies.
 int aoConectar(void* usuario, char*, char*, int, int) {
     auto* t = static_cast<Transferencia*>(usuario);
     t->conectado = true;
@@ -53,6 +60,52 @@ struct LiberaLista {
 void iniciarCurl() {
     static std::once_flag uma;
     std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The handles kept for the process: the multi handle holds the open connections and the name
+// cache, the easy handle the TLS sessions. One request uses them at a time; a request made while
+// another thread holds them gets handles (and a connection) of its own.
+struct Reservatorio {
+    std::mutex trava;
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+
+    void liberar() {
+        if (easy) curl_easy_cleanup(easy);
+        if (multi) curl_multi_cleanup(multi);
+        easy = nullptr;
+        multi = nullptr;
+    }
+    ~Reservatorio() { liberar(); }
+};
+
+Reservatorio& reservatorio() {
+    // libcurl (and the TLS library under it) is set up before this object exists, so the
+    // connections are closed at process end before either is torn down.
+    iniciarCurl();
+    static Reservatorio unico;
+    return unico;
+}
+
+std::string textoTamanho(std::size_t bytes) {
+    constexpr std::size_t kKiB = 1024, kMiB = 1024 * 1024;
+    if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    if (bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+ErroTransporte respostaGrande(std::size_t limite) {
+    return ErroTransporte("Resposta do servidor maior que " + textoTamanho(limite), false);
+}
+
+ErroTransporte prazoEsgotado(bool conectado, bool iniciada) {
+    if (!iniciada)
+        return ErroTransporte("Tempo total esgotado antes do início da requisição", false);
+    return ErroTransporte(conectado ? "Tempo total esgotado: o servidor não concluiu a resposta "
+                                      "no prazo"
+                                    : "Tempo total esgotado: o servidor não aceitou a conexão "
+                                      "no prazo",
+                          !conectado);
 }
 
 [[noreturn]] void falhar(CURLcode codigo, const char* detalhe, bool conectado) {
@@ -79,13 +132,36 @@ void iniciarCurl() {
 }  // namespace
 
 Resposta executar(const Requisicao& requisicao) {
-    iniciarCurl();
-    std::unique_ptr<CURL, LiberaEasy> easy(curl_easy_init());
-    std::unique_ptr<CURLM, LiberaMulti> multi(curl_multi_init());
-    if (!easy || !multi) throw ErroTransporte("Não foi possível iniciar o cliente HTTP", false);
-    CURL* c = easy.get();
+    const bool comPrazo = requisicao.prazo != Relogio::time_point{};
+    Reservatorio& reservado = reservatorio();
+    std::unique_lock<std::mutex> vez(reservado.trava, std::try_to_lock);
+    std::unique_ptr<CURL, LiberaEasy> easyProprio;
+    std::unique_ptr<CURLM, LiberaMulti> multiProprio;
+    CURL* c = nullptr;
+    CURLM* multi = nullptr;
+    if (vez.owns_lock()) {
+        if (!reservado.multi) reservado.multi = curl_multi_init();
+        if (!reservado.easy) reservado.easy = curl_easy_init();
+        c = reservado.easy;
+        multi = reservado.multi;
+    } else {
+        easyProprio.reset(curl_easy_init());
+        multiProprio.reset(curl_multi_init());
+        c = easyProprio.get();
+        multi = multiProprio.get();
+    }
+    if (!c || !multi) throw ErroTransporte("Não foi possível iniciar o cliente HTTP", false);
+    if (comPrazo && Relogio::now() >= requisicao.prazo) throw prazoEsgotado(false, false);
+    // The kept handle starts every request from libcurl's defaults (its open connections and
+    // TLS sessions stay), and drops this request's pointers when done.
+    curl_easy_reset(c);
+    struct Restaura {
+        CURL* c;
+        ~Restaura() { curl_easy_reset(c); }
+    } restaura{c};
 
     Transferencia t;
+    t.limiteCorpo = requisicao.tamanhoMaximoResposta;
     char erro[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(c, CURLOPT_URL, requisicao.url.c_str());
@@ -98,6 +174,10 @@ Resposta executar(const Requisicao& requisicao) {
         curl_easy_setopt(c, CURLOPT_CAINFO, requisicao.arquivoCertificados.c_str());
     if (requisicao.limiteConexaoMs > 0)
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, requisicao.limiteConexaoMs);
+    // A declared length over the limit is refused before any of the body is read.
+    if (requisicao.tamanhoMaximoResposta > 0)
+        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+                         curl_off_t(requisicao.tamanhoMaximoResposta));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, aoReceberCorpo);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, aoReceberCabecalho);
@@ -129,43 +209,64 @@ Resposta executar(const Requisicao& requisicao) {
     }
 
     // A multi loop rather than libcurl's low-speed limit: a silent server is given up on as soon
-    // as the read limit passes after the last byte, while the call stays synchronous.
-    curl_multi_add_handle(multi.get(), c);
+    // as the read limit passes after the last byte, and any server once the deadline passes,
+    // while the call stays synchronous.
+    if (curl_multi_add_handle(multi, c) != CURLM_OK)
+        throw ErroTransporte("Não foi possível iniciar o cliente HTTP", false);
     int ativos = 1;
-    bool leituraEsgotada = false;
+    bool leituraEsgotada = false, prazoPassou = false;
     while (ativos > 0) {
-        if (curl_multi_perform(multi.get(), &ativos) != CURLM_OK) break;
+        if (curl_multi_perform(multi, &ativos) != CURLM_OK) break;
         if (ativos == 0) break;
+        const auto agora = Relogio::now();
+        if (comPrazo && agora >= requisicao.prazo) {
+            prazoPassou = true;
+            break;
+        }
         if (requisicao.limiteLeituraMs > 0 && t.conectado &&
-            Relogio::now() - t.ultimaAtividade >
-                std::chrono::milliseconds(requisicao.limiteLeituraMs)) {
+            agora - t.ultimaAtividade > std::chrono::milliseconds(requisicao.limiteLeituraMs)) {
             leituraEsgotada = true;
             break;
         }
-        curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+        int esperaMs = 50;
+        if (comPrazo)
+            esperaMs = int(std::clamp<long long>(
+                std::chrono::ceil<std::chrono::milliseconds>(requisicao.prazo - agora).count(), 0,
+                50));
+        curl_multi_poll(multi, nullptr, 0, esperaMs, nullptr);
     }
 
     CURLcode resultado = CURLE_OK;
     bool terminou = false;
     int restantes = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi.get(), &restantes))
+    while (CURLMsg* msg = curl_multi_info_read(multi, &restantes))
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) {
             resultado = msg->data.result;
             terminou = true;
         }
-    curl_multi_remove_handle(multi.get(), c);
+    // An unfinished transfer's connection is closed here, never kept for reuse.
+    curl_multi_remove_handle(multi, c);
 
+    if (prazoPassou) throw prazoEsgotado(t.conectado, true);
     if (leituraEsgotada)
         throw ErroTransporte("Read timed out: o servidor não respondeu em " +
                                  std::to_string(requisicao.limiteLeituraMs) + " ms",
                              false);
     if (!terminou) throw ErroTransporte("A requisição HTTP foi interrompida", false);
+    if (t.excedeu || resultado == CURLE_FILESIZE_EXCEEDED)
+        throw respostaGrande(requisicao.tamanhoMaximoResposta);
     if (resultado != CURLE_OK) falhar(resultado, erro, t.conectado);
 
     Resposta resposta;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
     resposta.corpo = std::move(t.corpo);
     return resposta;
+}
+
+void liberarConexoes() {
+    Reservatorio& reservado = reservatorio();
+    std::lock_guard<std::mutex> vez(reservado.trava);
+    reservado.liberar();
 }
 
 std::string codificarValorUrl(std::string_view valor) {

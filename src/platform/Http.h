@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -7,8 +9,16 @@
 #include <vector>
 
 // One synchronous HTTP(S) exchange through libcurl. The server's certificate and host name are
-// always verified, against the system's trust store or the given PEM file.
+// always verified, against the system's trust store or the given PEM file. Connections are kept
+// alive and reused by later requests of the process (same host, port and TLS settings); a kept
+// connection that the server has closed meanwhile is replaced by libcurl without failing the
+// request.
 namespace zanto::http {
+
+using Relogio = std::chrono::steady_clock;
+
+// The largest reply body kept by default.
+inline constexpr std::size_t kTamanhoMaximoResposta = 1024 * 1024;
 
 struct Requisicao {
     std::string metodo = "GET";  // GET, POST or PUT
@@ -17,6 +27,10 @@ struct Requisicao {
     std::string corpo;                                            // POST and PUT only
     long limiteConexaoMs = 0;                                     // 0: libcurl's default
     long limiteLeituraMs = 0;         // longest silence once connected; 0: none
+    // The whole exchange ends by this instant whatever the server does; the default: no end.
+    Relogio::time_point prazo{};
+    // A reply body longer than this is refused, and its transfer stopped; 0: no limit.
+    std::size_t tamanhoMaximoResposta = kTamanhoMaximoResposta;
     std::string arquivoCertificados;  // trusted certificates (PEM); empty: the system's store
 };
 
@@ -39,8 +53,13 @@ class ErroTransporte : public std::runtime_error {
 };
 
 // Sends the request and returns any answer the server gave, whatever its status; throws
-// ErroTransporte when there is none.
+// ErroTransporte when there is none, when the deadline passes first, or when the reply body
+// exceeds its limit.
 Resposta executar(const Requisicao& requisicao);
+
+// Closes the connections kept for reuse; later requests open new ones. Safe to call at any time
+// from the thread that makes the requests, and more than once.
+void liberarConexoes();
 
 // Percent-encodes a query value (UTF-8 bytes; letters, digits and - . _ ~ stay as they are).
 std::string codificarValorUrl(std::string_view valor);

@@ -2,6 +2,7 @@
 // log row for every try.
 #include "traceability/TFMXEcoTrace.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "platform/JsonTexto.h"
@@ -28,6 +29,21 @@ std::string erroComSuccessTexto(const std::string& mensagem) {
         texto.replace(texto.size() - fim.size(), fim.size(), kSuccessTextoFalso);
     return texto;
 }
+
+// The submission's deadline, set for the life of this object.
+class PrazoSubmissao {
+  public:
+    explicit PrazoSubmissao(TFMXTransporte& transporte) : transporte_(transporte) {
+        transporte_.Prazo =
+            http::Relogio::now() + std::chrono::milliseconds(transporte_.LimiteSubmissaoMs);
+    }
+    ~PrazoSubmissao() { transporte_.Prazo = {}; }
+    PrazoSubmissao(const PrazoSubmissao&) = delete;
+    PrazoSubmissao& operator=(const PrazoSubmissao&) = delete;
+
+  private:
+    TFMXTransporte& transporte_;
+};
 
 }  // namespace
 
@@ -88,6 +104,12 @@ bool TFMXEcoTrace::tresTentativas(TIntegracao AIntegracao, Recurso ARecurso,
                                   std::string& AUltimaMensagem) {
     for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
         try {
+            // Past the deadline a try fails at once, and is logged like any other.
+            if (FTransporte.Prazo != http::Relogio::time_point{} &&
+                http::Relogio::now() >= FTransporte.Prazo)
+                throw std::runtime_error("Tempo total da comunicação com a plataforma (" +
+                                         std::to_string(FTransporte.LimiteSubmissaoMs) +
+                                         " ms) esgotado: tentativa não iniciada");
             const std::string token = AREST ? FTransporte.AutenticacaoExceptionEcoTraceMETODO_IA()
                                             : FTransporte.AutenticacaoExceptionEcoTraceMETODO();
             passoEnvio(AIntegracao, ARecurso, token, APayload, AREST);
@@ -144,6 +166,9 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(ResultSet* ADataSet
         return false;
     }
     std::string mensagem;
+    // The registration's transaction (and every station waiting on its locks) waits for this:
+    // all tries share one deadline.
+    const PrazoSubmissao prazo(FTransporte);
     if (!tresTentativas(tipo, &TFMXRecursosAPI::EnviaCorrelacionamentoAbate, payload, false,
                         mensagem))
         throw std::runtime_error(mensagem);

@@ -117,6 +117,7 @@ http::Requisicao TFMXTransporte::requisicaoTokenSimples() {
     requisicao.cabecalhos = FCustomHeaders;
     requisicao.limiteConexaoMs = LimiteConexaoMs;
     requisicao.limiteLeituraMs = LimiteLeituraMs;
+    requisicao.prazo = Prazo;
     requisicao.corpo = json::ObjetoJson()
                            .texto("cnpj", credenciais->CNPJ())
                            .texto("email", credenciais->EMAIL())
@@ -141,6 +142,7 @@ bool TFMXTransporte::ExecutarRequisicao(int ATipoToken, const std::string& AToke
     requisicao.cabecalhos = FCustomHeaders;
     requisicao.limiteConexaoMs = LimiteConexaoMs;
     requisicao.limiteLeituraMs = LimiteLeituraMs;
+    requisicao.prazo = Prazo;
     if (MetodoCliente == TRESTRequestMethod::rmGET) {
         requisicao.url = FServico + "?" + APayload;
     } else {
@@ -175,6 +177,7 @@ bool TFMXTransporte::ExecutarRequisicaoREST(int ATipoToken, TRESTRequestMethod A
     requisicao.metodo = nomeMetodo(AMetodo);
     requisicao.limiteConexaoMs = LimiteConexaoRestMs;
     requisicao.limiteLeituraMs = LimiteLeituraRestMs;
+    requisicao.prazo = Prazo;
     requisicao.arquivoCertificados = arquivoCertificados();
     requisicao.cabecalhos.emplace_back("Accept", "application/json");
     if (ATipoToken == kTokenBearer)
@@ -255,6 +258,7 @@ std::string TFMXTransporte::AutenticacaoExceptionEcoTraceMETODO_IA() {
     requisicao.url = juntarUrl(credenciais->BASEURL(), kRecursoTokenRest);
     requisicao.limiteConexaoMs = LimiteConexaoRestMs;
     requisicao.limiteLeituraMs = LimiteLeituraRestMs;
+    requisicao.prazo = Prazo;
     requisicao.arquivoCertificados = arquivoCertificados();
     requisicao.cabecalhos.emplace_back("Accept", "application/json");
     requisicao.cabecalhos.emplace_back("Content-Type", "application/json");

@@ -47,6 +47,11 @@ class TFMXTransporte {
     TRESTRequestMethod MetodoCliente = TRESTRequestMethod::rmPOST;
     long LimiteConexaoMs = 1000;
     long LimiteLeituraMs = 1000;
+    // The whole submission of a correlation (its three tries, token requests included) ends
+    // within this time, so that the registration's transaction and its locks are given back.
+    long LimiteSubmissaoMs = 3500;
+    // When set, every request of either client ends by this instant (see http::Requisicao).
+    http::Relogio::time_point Prazo{};
     // Limits of the REST client (its own defaults).
     long LimiteConexaoRestMs = 30000;
     long LimiteLeituraRestMs = 30000;

@@ -1,10 +1,70 @@
 // The confirmation with the traceability platform configured: the correlation is reported
 // inside the registration's transaction, and a report that cannot be delivered undoes it all.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 #include "registration/RegistrationFixture.h"
 #include "traceability/PlataformaFixture.h"
 
 namespace zanto::teste {
 namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+// Another station confirming on lot 1 meanwhile: once this station holds the lot's lock (taken
+// at the start of its confirmation), it asks for the same lock and notes when it gets it.
+class OutraEstacaoNoLote {
+  public:
+    explicit OutraEstacaoNoLote(const TestDatabase& banco) {
+        const auto& a = AmbienteTeste::atual();
+        const ConnectionParams params{a.host, a.porta, banco.nome(), "postgres", a.senhaAdmin};
+        fio_ = std::thread([this, params] {
+            try {
+                Connection c;
+                c.open(params);
+                c.executarDireto("SET lock_timeout = '20s'");
+                const char* travado =
+                    "SELECT count(*) AS N FROM pg_locks WHERE locktype = 'advisory' AND "
+                    "classid = 15151 AND objid = (hashtext('lote:1')::bigint & 4294967295)::oid "
+                    "AND granted";
+                while (!terminou_) {
+                    if (!(Query(c, travado).abrir().campo("N") == Value(0))) {
+                        viuTravado_ = true;
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                c.iniciarTransacao();
+                c.executarDireto("SELECT pg_advisory_xact_lock(15151, hashtext('lote:1'))");
+                obteve_ = Relogio::now();
+                c.desfazer();
+            } catch (const std::exception& e) {
+                erro_ = e.what();
+            }
+        });
+    }
+    ~OutraEstacaoNoLote() {
+        terminou_ = true;
+        if (fio_.joinable()) fio_.join();
+    }
+    // Called once this station's confirmation is over: when the other station got the lock.
+    Relogio::time_point vez() {
+        terminou_ = true;
+        fio_.join();
+        EXPECT_EQ(erro_, "");
+        return obteve_;
+    }
+    bool viuTravado() const { return viuTravado_; }
+
+  private:
+    std::thread fio_;
+    std::atomic<bool> terminou_{false};
+    bool viuTravado_ = false;
+    Relogio::time_point obteve_{};
+    std::string erro_;
+};
 
 class ConfirmacaoComPlataforma : public RegistrationBase {
   protected:
@@ -119,6 +179,67 @@ TEST_F(ConfirmacaoComPlataforma, FalhaDesfazTudo) {
         // The next case registers the same pseudo ear tag again.
         banco.admin("DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = " +
                     regras.RegistroAbate.idRegistroAbate.toString());
+    }
+}
+
+// A platform that trickles its reply, sends a huge one or answers too slowly: the screen is
+// given back with the failure lines within the submission's bound, nothing is written, and
+// another station waiting for the same lot gets its turn within that bound too.
+TEST_F(ConfirmacaoComPlataforma, PlataformaLentaOuEnormeNaoPrendeTelaNemLote) {
+    using namespace std::chrono;
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> opcoes;
+        std::string tecnica;  // expected start of the technical line
+        bool longa;           // long enough for the other station to see the lock held
+    };
+    const std::vector<Caso> casos = {
+        {"goteja",
+         {"--fault", "trickle"},
+         "Mensagem Técnica: Tempo total da comunicação com a plataforma (3500 ms) esgotado",
+         true},
+        {"enorme",
+         {"--fault", "huge"},
+         "Mensagem Técnica: Autenticação falhou: Resposta do servidor maior que 1 MiB",
+         false},
+        {"lenta além do prazo",
+         {"--fault", "slow", "--fault-delay", "5000"},
+         "Mensagem Técnica: Autenticação falhou: ",
+         true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        reiniciar();
+        regras.plataforma = true;
+        regras.etiquetasSimuladas = true;
+        regras.etiquetasIdentificacao = 0;
+        regras.Parametros.metodoIdentificaAnimalAbate = Value("E");
+        PlataformaSimulada plataforma(c.opcoes);
+        configurarPlataforma(banco, plataforma.url());
+        lerSemDia("0105359999999999");
+        regras.RegistroAbate.especie.idEspecieGado = Value(1);
+        const long long antes = registros(), historicoAntes = historicos();
+
+        OutraEstacaoNoLote outra(banco);
+        const auto inicio = Relogio::now();
+        regras.btnConfirmaClick();
+        const auto tela = Relogio::now() - inicio;
+        const auto lote = outra.vez() - inicio;
+        std::printf("[tempo] %s: tela %.2f s, outra estação %.2f s\n", c.nome,
+                    duration<double>(tela).count(), duration<double>(lote).count());
+
+        EXPECT_LT(tela, seconds(6));
+        EXPECT_LT(lote, seconds(6));
+        if (c.longa) {
+            EXPECT_TRUE(outra.viuTravado());
+        }
+        EXPECT_EQ(view.linhaMensagem.texto, "Falha na Integração Ecotrace - Correlacionamento");
+        EXPECT_EQ(view.linhaTecnica.texto.rfind(c.tecnica, 0), 0u) << view.linhaTecnica.texto;
+        EXPECT_EQ(registros(), antes);
+        EXPECT_EQ(historicos(), historicoAntes);
+        EXPECT_TRUE(linhasLog().empty());
+        EXPECT_FALSE(conexaoPrincipal().emTransacao());
+        EXPECT_EQ(regras.etiquetasIdentificacao, 0);
     }
 }
 

@@ -1,5 +1,6 @@
 // The platform operations against the stand-in: what each sends, what it logs, and where it
 // leaves its data set.
+#include <chrono>
 #include <memory>
 
 #include "traceability/PlataformaFixture.h"
@@ -104,6 +105,70 @@ TEST_F(Operacoes, TresTentativasDoCorrelacionamento) {
             EXPECT_EQ(linhas.back().retorno, MontarJSONErro(c.erro));
         }
     }
+}
+
+// One deadline for all tries of the correlation, token requests included: a platform that
+// trickles or answers slowly ends the submission within the limit; every try is logged, those
+// past the deadline without a request.
+TEST_F(Operacoes, CorrelacionamentoTemUmPrazoParaTodasAsTentativas) {
+    using namespace std::chrono;
+    const std::string naoIniciada =
+        "Tempo total da comunicação com a plataforma (1500 ms) esgotado: tentativa não iniciada";
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> opcoes;
+        std::string primeira;  // the first try's error
+        std::size_t pedidos;   // requests the stand-in saw, at most
+    };
+    const std::vector<Caso> casos = {
+        {"goteja no token",
+         {"--fault", "trickle"},
+         "Autenticação falhou: Tempo total esgotado: o servidor não concluiu a resposta no prazo",
+         1},
+        // Each answer within the read limit, token and post together beyond the deadline.
+        {"lenta",
+         {"--fault", "slow", "--fault-delay", "900"},
+         "Tempo total esgotado: o servidor não concluiu a resposta no prazo",
+         2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        banco.admin("DELETE FROM zanto_mat.integracao_log");
+        iniciar(c.opcoes);
+        eco->Transporte().LimiteSubmissaoMs = 1500;
+        ResultSet ds = dados(kCorrelacao);
+        const auto inicio = steady_clock::now();
+        try {
+            eco->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds);
+            ADD_FAILURE() << "did not fail";
+        } catch (const std::exception& erro) {
+            EXPECT_EQ(std::string(erro.what()), naoIniciada);
+        }
+        const auto decorrido = steady_clock::now() - inicio;
+        EXPECT_GE(decorrido, milliseconds(1500));
+        EXPECT_LT(decorrido, milliseconds(3500));
+        EXPECT_LE(plataforma->registros().size(), c.pedidos);
+        const auto linhas = linhasLog();
+        ASSERT_EQ(linhas.size(), 3u);
+        EXPECT_EQ(linhas[0].retorno, MontarJSONErro(c.primeira));
+        EXPECT_EQ(linhas[1].retorno, MontarJSONErro(naoIniciada));
+        EXPECT_EQ(linhas[2].retorno, MontarJSONErro(naoIniciada));
+        // The deadline is the submission's only: the next one has its own.
+        EXPECT_EQ(eco->Transporte().Prazo, http::Relogio::time_point{});
+    }
+}
+
+// A confirmation's two requests, and the next confirmation's, go over one connection.
+TEST_F(Operacoes, CorrelacoesSeguidasUsamUmaConexao) {
+    iniciar();
+    for (int i = 0; i < 2; ++i) {
+        ResultSet ds = dados(kCorrelacao);
+        EXPECT_TRUE(eco->EnviaCorrelacionamentoAbateEcotraceMETODO(&ds));
+    }
+    const auto pedidos = plataforma->registros();
+    ASSERT_EQ(pedidos.size(), 4u);
+    for (const auto& p : pedidos)
+        EXPECT_EQ(p.membro("client_port"), pedidos[0].membro("client_port"));
 }
 
 // A missing resource: one guard row and no request; the same without a data set.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "PlatformSupport.h"
 #include "data/GlobalLibrary.h"
@@ -304,6 +306,108 @@ TEST_F(Transporte, ServidorQueNaoRespondeEAbandonadoEmUmSegundo) {
     configurar(lenta.url());
     token = transporte.AutenticacaoExceptionEcoTraceMETODO();
     EXPECT_TRUE(transporte.ExecutarRequisicao(kTokenXAccess, token, "{}"));
+}
+
+// The deadline ends an exchange whatever the server does: one that trickles a byte every 0.4 s
+// (never silent for the read limit) or answers slowly, and a request that would start after it.
+TEST_F(Transporte, PrazoTotalEncerraATrocaEmQualquerCaso) {
+    using namespace std::chrono;
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> opcoes;
+        milliseconds prazo;
+        std::string esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"goteja",
+         {"--fault", "trickle", "--fault-path", "/api"},
+         milliseconds(1500),
+         "Tempo total esgotado: o servidor não concluiu a resposta no prazo"},
+        {"lenta abaixo do limite de leitura",
+         {"--fault", "slow", "--fault-delay", "800", "--fault-path", "/api"},
+         milliseconds(400),
+         "Tempo total esgotado: o servidor não concluiu a resposta no prazo"},
+        {"prazo já passado",
+         {},
+         milliseconds(-1),
+         "Tempo total esgotado antes do início da requisição"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        banco.admin("DELETE FROM zanto_mat.integracao_api");
+        PlataformaSimulada plataforma(c.opcoes);
+        configurar(plataforma.url());
+        token = transporte.AutenticacaoExceptionEcoTraceMETODO();
+        const auto inicio = steady_clock::now();
+        transporte.Prazo = inicio + c.prazo;
+        EXPECT_EQ(falha([&] { transporte.ExecutarRequisicao(kTokenXAccess, token, "{}"); }),
+                  c.esperado);
+        const auto decorrido = steady_clock::now() - inicio;
+        transporte.Prazo = {};
+        EXPECT_GE(decorrido, std::max(c.prazo, milliseconds(0)));
+        EXPECT_LT(decorrido, c.prazo + seconds(2));
+        std::printf("[tempo] %s: %.2f s\n", c.nome, duration<double>(decorrido).count());
+    }
+}
+
+// A reply over the size limit is refused: a streamed one as soon as the limit is passed (the
+// stand-in would send 100 MiB), one that declares its length before any of its body arrives.
+TEST_F(Transporte, RespostaAlemDoLimiteDeTamanhoERecusada) {
+    using namespace std::chrono;
+    PlataformaSimulada enorme({"--fault", "huge", "--fault-path", "/api"});
+    configurar(enorme.url());
+    token = transporte.AutenticacaoExceptionEcoTraceMETODO();
+    auto inicio = steady_clock::now();
+    EXPECT_EQ(falha([&] { transporte.ExecutarRequisicao(kTokenXAccess, token, "{}"); }),
+              "Resposta do servidor maior que 1 MiB");
+    const auto decorrido = steady_clock::now() - inicio;
+    EXPECT_LT(decorrido, seconds(3));
+    std::printf("[tempo] enorme: %.2f s\n", duration<double>(decorrido).count());
+    EXPECT_EQ(transporte.FMSGRetorno, "");
+
+    // The trickled reply declares 1 MiB and sends a byte every 0.4 s.
+    PlataformaSimulada goteja({"--fault", "trickle"});
+    http::Requisicao requisicao;
+    requisicao.url = goteja.url() + "/api/x";
+    requisicao.tamanhoMaximoResposta = 1000;
+    inicio = steady_clock::now();
+    try {
+        http::executar(requisicao);
+        ADD_FAILURE() << "no failure";
+    } catch (const http::ErroTransporte& erro) {
+        EXPECT_EQ(std::string(erro.what()), "Resposta do servidor maior que 1000 bytes");
+    }
+    EXPECT_LT(steady_clock::now() - inicio, milliseconds(1500));
+}
+
+// Requests to one server share one kept-alive connection (the stand-in records the client's
+// port of each); a kept connection the server closed while idle is replaced without a failure.
+TEST_F(Transporte, ConexaoMantidaEntrePedidos) {
+    const auto portas = [](const PlataformaSimulada& p) {
+        std::vector<std::string> lista;
+        for (const auto& r : p.registros()) lista.push_back(r.membro("client_port"));
+        return lista;
+    };
+    {
+        PlataformaSimulada plataforma;
+        configurar(plataforma.url());
+        for (int i = 0; i < 2; ++i) {
+            token = transporte.AutenticacaoExceptionEcoTraceMETODO();
+            EXPECT_TRUE(transporte.ExecutarRequisicao(kTokenXAccess, token, "{}"));
+        }
+        const auto lista = portas(plataforma);
+        ASSERT_EQ(lista.size(), 4u);
+        for (const auto& porta : lista) EXPECT_EQ(porta, lista[0]);
+    }
+    PlataformaSimulada fechaOciosas({"--keep-alive-timeout", "1"});
+    banco.admin("DELETE FROM zanto_mat.integracao_api");
+    configurar(fechaOciosas.url());
+    token = transporte.AutenticacaoExceptionEcoTraceMETODO();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    EXPECT_TRUE(transporte.ExecutarRequisicao(kTokenXAccess, token, "{}"));
+    const auto lista = portas(fechaOciosas);
+    ASSERT_EQ(lista.size(), 2u);
+    EXPECT_NE(lista[0], lista[1]);
 }
 
 TEST_F(Transporte, HttpsVerificaCertificadoENomeDoServidor) {
