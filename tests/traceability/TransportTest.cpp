@@ -410,6 +410,27 @@ TEST_F(Transporte, ConexaoMantidaEntrePedidos) {
     EXPECT_NE(lista[0], lista[1]);
 }
 
+// A process that ends with connections still kept (plain and TLS) closes them on its way out
+// without a fault.
+TEST(TransporteFimDoProcesso, ConexoesMantidasSaoFechadasNaSaida) {
+    teste::PastaTemporaria pasta;
+    teste::criarCertificado(pasta.caminho(), "IP:127.0.0.1");
+    PlataformaSimulada simples;
+    PlataformaSimulada segura(
+        {"--tls", pasta.caminho() + "/cert.pem", pasta.caminho() + "/key.pem"});
+    EXPECT_EXIT(
+        {
+            for (const auto* p : {&simples, &segura}) {
+                http::Requisicao requisicao;
+                requisicao.url = p->url() + "/api/x";
+                requisicao.arquivoCertificados = pasta.caminho() + "/cert.pem";
+                if (http::executar(requisicao).status != 401) std::_Exit(3);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Transporte, HttpsVerificaCertificadoENomeDoServidor) {
     // The connect limit covers the TLS handshake; this test is about the certificate check, so a
     // busy test machine must not turn a slow handshake into a connect time-out.
