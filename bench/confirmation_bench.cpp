@@ -1,8 +1,8 @@
 // One confirmation against a plant-scale database: without labels and platform; with the
 // identification label (ZPL layout 2) and the hide label (field-list layout 3) printed by the
 // screen's label printing to device files; and with the traceability platform stand-in on
-// 127.0.0.1 taking the report, down (refused) or stalled (accepts, never answers), where the
-// confirmation must give up and roll back.
+// 127.0.0.1 taking the report, down (refused), stalled (accepts, never answers) or trickling (a
+// byte every 0.4 s, never complete), where the confirmation must give up and roll back.
 //   ZANTO_BENCH_CONNECTION  the host's connection text ("SERVER NAME=host:port/db\r\nUSER NAME=...
 //                           \r\nPASSWORD=...\r\nDEFAULT COMPANY=1"); the role password comes from
 //                           the installation settings as for the library.
@@ -62,7 +62,7 @@ class RegrasBench : public RegistrationRules {
     bool plataforma = false;
 };
 
-enum class Plataforma { Nenhuma, Entregue, ForaDoAr, Travada };
+enum class Plataforma { Nenhuma, Entregue, ForaDoAr, Travada, Goteja };
 
 // Points the database's platform configuration at the stand-in.
 void apontarPlataforma(const std::string& url) {
@@ -116,6 +116,7 @@ void medirConfirmacoes(benchmark::State& state, Plataforma modo, bool comEtiquet
         std::vector<std::string> falha;
         if (modo == Plataforma::ForaDoAr) falha = {"--fault", "refuse"};
         if (modo == Plataforma::Travada) falha = {"--fault", "hang"};
+        if (modo == Plataforma::Goteja) falha = {"--fault", "trickle"};
         simulada = std::make_unique<teste::PlataformaSimulada>(falha);
         apontarPlataforma(simulada->url());
     }
@@ -290,6 +291,10 @@ void BM_ConfirmacaoPlataformaForaDoAr(benchmark::State& state) {
 void BM_ConfirmacaoPlataformaTravada(benchmark::State& state) {
     medirConfirmacoes(state, Plataforma::Travada, false);
 }
+// A platform that answers a byte every 0.4 s: bounded by the submission's deadline.
+void BM_ConfirmacaoPlataformaGoteja(benchmark::State& state) {
+    medirConfirmacoes(state, Plataforma::Goteja, false);
+}
 BENCHMARK(BM_Confirmacao)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfirmacaoPlataformaEntregue)
     ->UseManualTime()
@@ -300,6 +305,10 @@ BENCHMARK(BM_ConfirmacaoPlataformaForaDoAr)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfirmacaoPlataformaTravada)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfirmacaoPlataformaGoteja)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -182,9 +182,9 @@ TEST_F(ConfirmacaoComPlataforma, FalhaDesfazTudo) {
     }
 }
 
-// A platform that trickles its reply, sends a huge one or answers too slowly: the screen is
-// given back with the failure lines within the submission's bound, nothing is written, and
-// another station waiting for the same lot gets its turn within that bound too.
+// A platform that trickles its reply, sends a huge one, never answers or answers too slowly:
+// the screen is given back with the failure lines within the submission's bound, nothing is
+// written, and another station waiting for the same lot gets its turn within that bound too.
 TEST_F(ConfirmacaoComPlataforma, PlataformaLentaOuEnormeNaoPrendeTelaNemLote) {
     using namespace std::chrono;
     struct Caso {
@@ -202,6 +202,7 @@ TEST_F(ConfirmacaoComPlataforma, PlataformaLentaOuEnormeNaoPrendeTelaNemLote) {
          {"--fault", "huge"},
          "Mensagem Técnica: Autenticação falhou: Resposta do servidor maior que 1 MiB",
          false},
+        {"travada", {"--fault", "hang"}, "Mensagem Técnica: Autenticação falhou: ", true},
         {"lenta além do prazo",
          {"--fault", "slow", "--fault-delay", "5000"},
          "Mensagem Técnica: Autenticação falhou: ",
