@@ -388,8 +388,16 @@ TEST_F(Transporte, ConexaoMantidaEntrePedidos) {
         for (const auto& r : p.registros()) lista.push_back(r.membro("client_port"));
         return lista;
     };
-    {
-        PlataformaSimulada plataforma;
+    // Plain and TLS (certificate and host name checked on the connection that is kept).
+    transporte.LimiteConexaoMs = 20000;  // a slow handshake on a busy machine is not the point
+    teste::PastaTemporaria pasta;
+    teste::criarCertificado(pasta.caminho(), "IP:127.0.0.1");
+    teste::VariavelAmbiente ca("ZANTO_CA_FILE", pasta.caminho() + "/cert.pem");
+    for (const auto& opcoes : std::vector<std::vector<std::string>>{
+             {}, {"--tls", pasta.caminho() + "/cert.pem", pasta.caminho() + "/key.pem"}}) {
+        PlataformaSimulada plataforma(opcoes);
+        SCOPED_TRACE(plataforma.url());
+        banco.admin("DELETE FROM zanto_mat.integracao_api");
         configurar(plataforma.url());
         for (int i = 0; i < 2; ++i) {
             token = transporte.AutenticacaoExceptionEcoTraceMETODO();
