@@ -15,6 +15,8 @@ PACKAGES=(
   postgresql postgresql-client
   xvfb xauth fonts-dejavu-core
   socat cups-daemon cups-client cups
+  # the spooler's text filters and text-only printer driver (queues that are not raw)
+  cups-filters
   # the platform stand-in's certificates (https mode, tests), the system's trust store
   openssl ca-certificates
   # tools the scripts use; locales for the comma-decimal locale the tests read numbers under

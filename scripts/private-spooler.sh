@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # A print spooler of its own for the demo and the tests: cupsd with its configuration, state and
-# socket in one folder, one raw queue "etiquetas" (bytes reach the device unchanged), nothing of
-# the machine's own spooler touched. Clients reach it with CUPS_SERVER=DIR/cups.sock.
+# socket in one folder, one raw queue "etiquetas" (bytes reach the device unchanged) and, on
+# request, queues with the text filter; nothing of the machine's own spooler touched. Clients
+# reach it with CUPS_SERVER=DIR/cups.sock.
 #   private-spooler.sh start DIR DEVICE_URI   start it (DIR/cupsd.pid) and create the queue
-#   private-spooler.sh default DIR            make the queue the default printer
+#   private-spooler.sh text-queue DIR NAME DEVICE_URI
+#                                             add a queue NAME that runs the text filter
+#   private-spooler.sh default DIR [NAME]     make queue NAME (default "etiquetas") the default
 #   private-spooler.sh stop DIR               stop the daemon started in DIR
 set -euo pipefail
 cmd=${1:?command}
@@ -52,8 +55,17 @@ CONF
     # Raw queues are deprecated upstream but still the way to pass printer languages through.
     lpadmin -p etiquetas -E -v "$uri" -m raw 2>/dev/null
     ;;
+  text-queue)
+    name=${3:?queue name}
+    uri=${4:?device uri}
+    # A text-only printer: plain-text jobs go through the spooler's text filter, which converts
+    # them to the printer's 8-bit code page, here without margins, pages or form feeds.
+    lpadmin -p "$name" -E -v "$uri" -m drv:///cupsfilters.drv/textonly.ppd \
+      -o PrinterEncoding=WINDOWS-1252 -o Pagination=False -o SendFF=False \
+      -o page-left=0 -o page-right=0 -o page-top=0 -o page-bottom=0 2>/dev/null
+    ;;
   default)
-    lpadmin -d etiquetas
+    lpadmin -d "${3:-etiquetas}"
     ;;
   stop)
     if [ -f "$dir/cupsd.pid" ]; then

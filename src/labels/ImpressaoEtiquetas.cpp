@@ -10,6 +10,7 @@
 #include "dialogs/AbortoSilencioso.h"
 #include "labels/CargaGRF.h"
 #include "labels/EtiquetaZPL.h"
+#include "labels/FalhaEtiqueta.h"
 #include "labels/LayoutCampos.h"
 #include "platform/Text.h"
 
@@ -101,10 +102,7 @@ void ImpressaoEtiquetas::pararComAviso(const std::string& texto) {
 }
 
 void ImpressaoEtiquetas::relatarFalha(const std::exception& erro, bool desfazerRegistro) {
-    view_.mensagem("Atenção! Falha na Impressão da Etiqueta! Sequência: " +
-                       tela_.RegistroAbate.sequenciaAbate.toString(),
-                   Cor::Vermelho);
-    view_.mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Vermelho, 9);
+    mostrarFalhaEtiqueta(view_, tela_.RegistroAbate.sequenciaAbate, erro.what());
     if (!desfazerRegistro) return;
     // The registration was committed before printing; without its label the carcass cannot be
     // identified, so it goes (its history rows cascade) and the operator confirms again.

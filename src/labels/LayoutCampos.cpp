@@ -158,11 +158,16 @@ void ImprimirLayoutCampos(double idLayoutExp, const std::string& sql,
 
     // 6. to 9. Write every row's lines; the port is closed and the layout stamped whatever
     // happens once it is open.
+    // A device, or a raw spooler queue, takes the host's 8-bit code page byte for byte; a queue
+    // with a text filter takes the job as UTF-8, declared so, and renders it for its printer.
     const std::string& paginaCodigo = configuracaoInstalacao().paginaCodigoAnsi;
-    std::unique_ptr<SaidaImpressora> saida = abrirSaidaImpressora(
-        selecionarDestinoImpressora(porta), TipoTrabalhoImpressao::Texto, "Etiqueta");
+    const DestinoImpressora destino = selecionarDestinoImpressora(porta);
+    const bool textoUtf8 = destino.spooler && destino.textoUtf8;
+    std::unique_ptr<SaidaImpressora> saida =
+        abrirSaidaImpressora(destino, TipoTrabalhoImpressao::Texto, "Etiqueta");
     auto escreverLinha = [&](const std::string& linha) {
-        saida->escrever(utf8ParaAnsi(apararControle(linha), paginaCodigo) + "\r\n");
+        const std::string texto = apararControle(linha);
+        saida->escrever((textoUtf8 ? texto : utf8ParaAnsi(texto, paginaCodigo)) + "\r\n");
     };
     std::exception_ptr falha;  // the first failure of writing or closing, raised at the end
     try {

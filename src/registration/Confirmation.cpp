@@ -1,10 +1,13 @@
 // The confirmation of one animal: the checks the station's parameters require, the
 // registration row and its disqualification history in one transaction, the platform
 // submission inside it, and the labels and the next animal after the commit.
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
+#include "labels/FalhaEtiqueta.h"
 #include "platform/PontoFalha.h"
 #include "platform/SqlDialect.h"
 #include "registration/RegistrationRules.h"
@@ -175,9 +178,12 @@ void RegistrationRules::gravarRegistro() {
         pontoFalha("after-commit");
 
         if (Parametros.metodoIdentificaAnimalAbate == Value("E")) EmitirEtiquetaIdentificacao();
-        // The registration is final now: a hide label that fails must not leave the animal on
-        // screen, where confirming again would register it twice.
-        std::string falhaCouro;
+        // The registration is final now, so a failed hide label keeps it. The screen still moves
+        // on to the next animal, where confirming again cannot register this one twice, and the
+        // failure, with this registration's sequence, replaces "CONFIRMADO!": the operator
+        // reprints the label with "Ultima Etiqueta".
+        const Value sequenciaConfirmada = RegistroAbate.sequenciaAbate;
+        std::optional<std::string> falhaCouro;
         try {
             EmitirEtiquetaCouro();
         } catch (const std::exception& erro) {
@@ -186,9 +192,10 @@ void RegistrationRules::gravarRegistro() {
         operacaoTela.atalhoAcionado = atalho::ProximoAnimal;
         AcionarAtalho();
         LimparIdentificadorRFID();
-        view.mensagem("CONFIRMADO!", Cor::Branco);
-        if (!falhaCouro.empty())
-            view.mensagemTecnica("Mensagem Técnica: " + falhaCouro, Cor::Branco, 11);
+        if (falhaCouro)
+            mostrarFalhaEtiqueta(view, sequenciaConfirmada, *falhaCouro);
+        else
+            view.mensagem("CONFIRMADO!", Cor::Branco);
     } catch (const std::exception& erro) {
         desfazerSeAberta(conexao);
         view.mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Branco, 11);

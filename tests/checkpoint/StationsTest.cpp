@@ -16,6 +16,10 @@ namespace {
 // other field filled, ready to confirm.
 class Estacoes : public Dialogo {
   protected:
+    // Lot 2401's hide label goes to LPT1, which prints into nothing here: these tests look at
+    // the registrations.
+    VariavelAmbiente impressoras{"ZANTO_PRINTER_PORTS", "LPT1=/dev/null"};
+
     void prepararAnimal() {
         mostrarEEscolherLote(0);
         ler(kBrinco7);

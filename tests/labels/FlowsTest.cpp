@@ -63,6 +63,7 @@ TEST_F(FluxosEtiqueta, EtiquetasAposORegistroConformeOsParametros) {
         const char* couro;          // text expected on the hide-label printer, "" none
         std::string aviso;          // the notice shown, "" none
         bool mantido;               // the registration stays
+        std::string falha;          // the failure's reason on the technical line, "" none
     };
     const std::string brinco = texto("SELECT numero_dia FROM zanto_pec.dia WHERE id_dia = 10007");
     const auto nada = [](TParametros&, TRegistroAbate&) {};
@@ -82,19 +83,19 @@ TEST_F(FluxosEtiqueta, EtiquetasAposORegistroConformeOsParametros) {
          true},
         {"identificação sem layout",
          [](TParametros& p, TRegistroAbate&) { p.idLayoutEtqIdentificaAbate = Value(); }, "", "",
-         kAvisoLayoutIdentificacao, false},
+         kAvisoLayoutIdentificacao, false, "Operation aborted"},
         {"identificação inativa",
          [](TParametros& p, TRegistroAbate&) { p.layout_etiqueta_ativo = Value(0); }, "", "",
-         avisoInativo(1), false},
+         avisoInativo(1), false, "Operation aborted"},
         {"identificação sem SQL",
          [](TParametros& p, TRegistroAbate&) { p.idLayoutEtqIdentificaAbate = Value(94); }, "", "",
-         kAvisoSqlIdentificacao, false},
+         kAvisoSqlIdentificacao, false, "Operation aborted"},
         {"identificação com layout inativo na tabela",
          [](TParametros& p, TRegistroAbate&) { p.idLayoutEtqIdentificaAbate = Value(93); }, "", "",
          "É necessário informar o SQL para o Layout 93, informado em: "
          "\"Parâmetros Compra de Gado\" - Aba \"Abate\" - \"Rastreabilidade\" - "
          "\"Ponto de Controle\" - Campo \"Layout Etiqueta Identificação!",
-         false},
+         false, "Operation aborted"},
         {"identificação em ZPL, couro em campos",
          [](TParametros& p, TRegistroAbate&) {
              p.idLayoutEtqIdentificaAbate = Value(2);
@@ -105,23 +106,30 @@ TEST_F(FluxosEtiqueta, EtiquetasAposORegistroConformeOsParametros) {
          "^XA", "COURO - ", "", true},
         {"couro sem layout",
          [](TParametros& p, TRegistroAbate&) { p.layout_etiqueta_couro = Value(); }, "BRINCO:", "",
-         kAvisoLayoutCouro, true},
+         kAvisoLayoutCouro, true, "Operation aborted"},
         {"couro inativo",
          [](TParametros& p, TRegistroAbate&) { p.layout_etiqueta_couro_ativo = Value(0); },
-         "BRINCO:", "", avisoInativo(4), true},
+         "BRINCO:", "", avisoInativo(4), true, "Operation aborted"},
         {"couro sem SQL",
          [](TParametros& p, TRegistroAbate&) { p.layout_etiqueta_couro = Value(93); },
-         "BRINCO:", "", kAvisoSqlCouro, true},
+         "BRINCO:", "", kAvisoSqlCouro, true, "Operation aborted"},
         {"impressora de identificação inacessível",
          [this](TParametros& p, TRegistroAbate&) {
              p.portaImpressora = impressoras.caminho("sem-pasta/identificacao.prn");
          },
-         "", "", "", false},
+         "", "", "", false,
+         "open " + impressoras.caminho("sem-pasta/identificacao.prn") +
+             ": No such file or directory"},
         {"impressora do couro inacessível",
          [this](TParametros& p, TRegistroAbate&) {
              p.portaImpressoraCouro = impressoras.caminho("sem-pasta/couro.prn");
          },
-         "BRINCO:", "", "", true},
+         "BRINCO:", "", "", true,
+         "Problemas ao abrir a porta " + impressoras.caminho("sem-pasta/couro.prn") +
+             " da impressora !"},
+        {"couro em porta que não é impressora",
+         [](TParametros& p, TRegistroAbate&) { p.portaImpressoraCouro = "ZEBRA"; }, "BRINCO:", "",
+         "", true, "Problemas ao abrir conexão com a porta ZEBRA da impressora !"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -162,20 +170,33 @@ TEST_F(FluxosEtiqueta, EtiquetasAposORegistroConformeOsParametros) {
             contar("SELECT count(*) FROM zanto_pec.historico_anomalia WHERE id_registro_abate = " +
                    id.toString());
         if (caso.mantido) {
+            // Registered, and the screen moves on to the next animal also when the hide label
+            // failed.
             EXPECT_EQ(depois, antes + 1);
             EXPECT_EQ(historico, 1);
-            EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
             EXPECT_EQ(regras.atalhos, std::vector<int>{1});
         } else {
             // The identification label failed: registration and history are gone, the animal
             // stays on screen with the failure.
             EXPECT_EQ(depois, antes);
             EXPECT_EQ(historico, 0);
+            EXPECT_TRUE(regras.atalhos.empty());
+        }
+        if (caso.falha.empty()) {
+            EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
+        } else {
             EXPECT_EQ(view.linhaMensagem.texto,
                       "Atenção! Falha na Impressão da Etiqueta! Sequência: 7");
             EXPECT_EQ(view.linhaMensagem.cor, Cor::Vermelho);
-            EXPECT_EQ(view.linhaTecnica.texto.rfind("Mensagem Técnica: ", 0), 0u);
-            EXPECT_TRUE(regras.atalhos.empty());
+            if (caso.mantido) {
+                // The failure's own lines: the confirmation adds nothing of its own.
+                EXPECT_EQ(view.linhaTecnica.texto, "Mensagem Técnica: " + caso.falha);
+                EXPECT_EQ(view.linhaTecnica.cor, Cor::Vermelho);
+                EXPECT_EQ(view.linhaTecnica.tamanho, 9);
+            } else {
+                // The confirmation repeats the reason on its own technical line.
+                EXPECT_EQ(view.linhaTecnica.texto, "Mensagem Técnica: " + caso.falha);
+            }
         }
         EXPECT_FALSE(regras.etiquetas.segundaVia || regras.etiquetas.ultimaEtiqueta);
         // The next case registers the same animal again.
@@ -183,6 +204,8 @@ TEST_F(FluxosEtiqueta, EtiquetasAposORegistroConformeOsParametros) {
             banco.admin("DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = " +
                         id.toString());
     }
+    // A port name that leads nowhere never became a file in the current folder.
+    EXPECT_FALSE(impressoras.existe("ZEBRA"));
 }
 
 }  // namespace

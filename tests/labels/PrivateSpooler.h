@@ -25,9 +25,10 @@ extern char** environ;
 
 namespace zanto::teste {
 
-// A print spooler of the test's own (scripts/private-spooler.sh in a temporary folder), its queue
-// "etiquetas" printing to a port-9100 style listener on 127.0.0.1 (socat appending every job to
-// a capture file). Both processes are stopped by their ids when the object is destroyed.
+// A print spooler of the test's own (scripts/private-spooler.sh in a temporary folder), its raw
+// queue "etiquetas" (and any text queue added) printing to one port-9100 style listener on
+// 127.0.0.1 (socat appending every job to a capture file). Both processes are stopped by their
+// ids when the object is destroyed.
 class PrivateSpooler {
   public:
     PrivateSpooler() {
@@ -38,7 +39,8 @@ class PrivateSpooler {
         socat_ = iniciar({"socat", "-u",
                           "TCP-LISTEN:" + std::to_string(porta) + ",bind=127.0.0.1,reuseaddr,fork",
                           "OPEN:" + captura() + ",creat,append"});
-        script("start", "socket://127.0.0.1:" + std::to_string(porta));
+        dispositivo_ = "socket://127.0.0.1:" + std::to_string(porta);
+        script("start", {dispositivo_});
 
         // This process talks to the private daemon only.
         setenv("CUPS_SERVER", soquete().c_str(), 1);
@@ -62,16 +64,20 @@ class PrivateSpooler {
         std::filesystem::remove_all(pasta_, erro);
     }
 
-    void tornarPadrao() { script("default"); }
+    void tornarPadrao(const std::string& fila = "etiquetas") { script("default", {fila}); }
+
+    // Adds a queue that runs the spooler's text filter (a text-only printer taking Windows-1252),
+    // printing to the same listener.
+    void criarFilaTexto(const std::string& fila) { script("text-queue", {fila, dispositivo_}); }
 
     // The bytes the printer has received, once they amount to at least `bytes` (or after 15 s).
     std::string recebido(std::size_t bytes) const { return esperarConteudo(captura(), bytes); }
 
-    // Waits until the queue has no pending job.
+    // Waits until no queue has a pending job.
     void esperarFila() const {
         for (int i = 0; i < 300; ++i) {
             cups_job_t* trabalhos = nullptr;
-            const int n = cupsGetJobs(&trabalhos, "etiquetas", 0, CUPS_WHICHJOBS_ACTIVE);
+            const int n = cupsGetJobs(&trabalhos, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
             cupsFreeJobs(n, trabalhos);
             if (n <= 0) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -105,14 +111,14 @@ class PrivateSpooler {
         return pid;
     }
 
-    void script(const std::string& comando, const std::string& argumento = {}) const {
-        const std::string linha = std::string(ZANTO_SOURCE_DIR) + "/scripts/private-spooler.sh " +
-                                  comando + " '" + pasta_ + "'" +
-                                  (argumento.empty() ? "" : " '" + argumento + "'");
+    void script(const std::string& comando, const std::vector<std::string>& argumentos = {}) const {
+        std::string linha = std::string(ZANTO_SOURCE_DIR) + "/scripts/private-spooler.sh " +
+                            comando + " '" + pasta_ + "'";
+        for (const std::string& argumento : argumentos) linha += " '" + argumento + "'";
         if (std::system(linha.c_str()) != 0) throw std::runtime_error("failed: " + linha);
     }
 
-    std::string pasta_;
+    std::string pasta_, dispositivo_;
     pid_t socat_ = 0;
 };
 

@@ -396,7 +396,8 @@ TEST_F(RegistrationConfirmacao, EtiquetaDeIdentificacaoQueFalhaDesfazORegistro) 
 }
 
 // A hide label that cannot print leaves the registration, which is final, and the screen
-// still moves on so that the animal is not registered twice.
+// still moves on so that the animal is not registered twice; the failure, not "CONFIRMADO!",
+// stays on the message lines.
 TEST_F(RegistrationConfirmacao, EtiquetaDoCouroQueFalhaNaoImpedeOProximoAnimal) {
     regras.Parametros.imprimir_etiqueta_couro_p1 = Value(1);
     regras.RegistroAbate.ImprimirEtiquetaCouro = 1;
@@ -404,8 +405,10 @@ TEST_F(RegistrationConfirmacao, EtiquetaDoCouroQueFalhaNaoImpedeOProximoAnimal) 
     const long long antes = registrosHoje();
     regras.btnConfirmaClick();
     EXPECT_EQ(registrosHoje(), antes + 1);
-    EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
+    EXPECT_EQ(view.linhaMensagem.texto, "Atenção! Falha na Impressão da Etiqueta! Sequência: 7");
+    EXPECT_EQ(view.linhaMensagem.cor, Cor::Vermelho);
     EXPECT_EQ(view.linhaTecnica.texto, "Mensagem Técnica: Operation aborted");
+    EXPECT_EQ(view.linhaTecnica.cor, Cor::Vermelho);
     EXPECT_EQ(regras.atalhos, std::vector<int>{1});
 
     // Lots without hide labels print nothing and report nothing.
