@@ -35,6 +35,12 @@ DIST_WORK=$(mktemp -d /tmp/zanto-bench-distance.XXXXXX)
 DIST_PLATFORM_SIM=$BUILD/bin/zanto-platform-sim
 DIST_RELAY=$BUILD/bench/zanto-latency-relay
 cleanup() {
+  # bench.sh runs in the background so that a signal to this script stops it at once; its own
+  # trap then stops its database server.
+  if [ -n "${BENCH:-}" ]; then
+    kill -TERM "$BENCH" 2>/dev/null || true
+    wait "$BENCH" 2>/dev/null || true
+  fi
   dist_stop
   rm -rf "$DIST_WORK"
 }
@@ -48,4 +54,9 @@ echo "== platform stand-in at $DIST_URL, $ESPERA ms each way (delay by $DIST_DEL
 
 ZANTO_BENCH_DISTANT_PLATFORM=$DIST_URL ZANTO_BENCH_DISTANT_PLATFORM_PASSWORD=$SENHA \
   ZANTO_CA_FILE=$DIST_CA ZANTO_BENCH_FILTER=BM_ConfirmacaoPlataformaDistante \
-  "$ROOT/scripts/bench.sh" "${ARGS[@]}" confirmation_bench
+  "$ROOT/scripts/bench.sh" "${ARGS[@]}" confirmation_bench &
+BENCH=$!
+status=0
+wait "$BENCH" || status=$?
+BENCH=""
+exit $status
