@@ -2,10 +2,15 @@
 // identification label (ZPL layout 2) and the hide label (field-list layout 3) printed by the
 // screen's label printing to device files; and with the traceability platform stand-in on
 // 127.0.0.1 taking the report, down (refused), stalled (accepts, never answers) or trickling (a
-// byte every 0.4 s, never complete), where the confirmation must give up and roll back.
+// byte every 0.4 s, never complete), where the confirmation must give up and roll back. The
+// distant case takes the report over TLS from a stand-in set up by bench/distance.sh one network
+// round trip away (it skips without one).
 //   ZANTO_BENCH_CONNECTION  the host's connection text ("SERVER NAME=host:port/db\r\nUSER NAME=...
 //                           \r\nPASSWORD=...\r\nDEFAULT COMPANY=1"); the role password comes from
 //                           the installation settings as for the library.
+//   ZANTO_BENCH_DISTANT_PLATFORM           the distant stand-in's https URL
+//   ZANTO_BENCH_DISTANT_PLATFORM_PASSWORD  its password (login teste::kEmailPlataforma); the
+//                                          certificate is trusted through ZANTO_CA_FILE
 // Each iteration confirms a different unregistered animal of the company's largest open lot,
 // with the demo station's requirements (badge, sex, age, breed, gender, stamp, automatic regime).
 #include <benchmark/benchmark.h>
@@ -62,15 +67,15 @@ class RegrasBench : public RegistrationRules {
     bool plataforma = false;
 };
 
-enum class Plataforma { Nenhuma, Entregue, ForaDoAr, Travada, Goteja };
+enum class Plataforma { Nenhuma, Entregue, ForaDoAr, Travada, Goteja, Distante };
 
 // Points the database's platform configuration at the stand-in.
-void apontarPlataforma(const std::string& url) {
+void apontarPlataforma(const std::string& url, const std::string& senha) {
     Query api(conexaoPrincipal(), "UPDATE zanto_mat.integracao_api SET url = :URL, usuario = "
                                   ":USUARIO, senha = :SENHA WHERE nome = 'ECOTRACE'");
     api.bind("URL", Value(url))
         .bind("USUARIO", Value(teste::kEmailPlataforma))
-        .bind("SENHA", Value(teste::kSenhaPlataforma));
+        .bind("SENHA", Value(senha));
     if (api.executar() != 1) throw std::runtime_error("no ECOTRACE row in the database");
     Query recursos(conexaoPrincipal(),
                    "UPDATE zanto_mat.integracao_recurso SET stored_procedure = :URL || '/api/' || "
@@ -109,18 +114,29 @@ void medirConfirmacoes(benchmark::State& state, Plataforma modo, bool comEtiquet
         state.SkipWithError("ZANTO_BENCH_CONNECTION is not set");
         return;
     }
+    const char* distante = std::getenv("ZANTO_BENCH_DISTANT_PLATFORM");
+    const char* senhaDistante = std::getenv("ZANTO_BENCH_DISTANT_PLATFORM_PASSWORD");
+    if (modo == Plataforma::Distante && (!distante || !*distante || !senhaDistante)) {
+        state.SkipWithError(
+            "no distant platform stand-in: ZANTO_BENCH_DISTANT_PLATFORM and "
+            "ZANTO_BENCH_DISTANT_PLATFORM_PASSWORD are not set (bench/distance.sh sets them up)");
+        return;
+    }
     Library::instancia().iniciar();
     Library::instancia().DBSyncXE(conexao);
     std::unique_ptr<teste::PlataformaSimulada> simulada;
-    if (modo != Plataforma::Nenhuma) {
+    if (modo == Plataforma::Distante) {
+        apontarPlataforma(distante, senhaDistante);
+    } else if (modo != Plataforma::Nenhuma) {
         std::vector<std::string> falha;
         if (modo == Plataforma::ForaDoAr) falha = {"--fault", "refuse"};
         if (modo == Plataforma::Travada) falha = {"--fault", "hang"};
         if (modo == Plataforma::Goteja) falha = {"--fault", "trickle"};
         simulada = std::make_unique<teste::PlataformaSimulada>(falha);
-        apontarPlataforma(simulada->url());
+        apontarPlataforma(simulada->url(), teste::kSenhaPlataforma);
     }
-    const bool deveConfirmar = modo == Plataforma::Nenhuma || modo == Plataforma::Entregue;
+    const bool deveConfirmar =
+        modo == Plataforma::Nenhuma || modo == Plataforma::Entregue || modo == Plataforma::Distante;
 
     // The company's lot with most animals left, and those animals.
     ResultSet lote = Query(conexaoPrincipal(), R"(
@@ -295,6 +311,10 @@ void BM_ConfirmacaoPlataformaTravada(benchmark::State& state) {
 void BM_ConfirmacaoPlataformaGoteja(benchmark::State& state) {
     medirConfirmacoes(state, Plataforma::Goteja, false);
 }
+// The report to a stand-in one round trip (100 ms by default) away, over TLS.
+void BM_ConfirmacaoPlataformaDistante(benchmark::State& state) {
+    medirConfirmacoes(state, Plataforma::Distante, false);
+}
 BENCHMARK(BM_Confirmacao)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfirmacaoPlataformaEntregue)
     ->UseManualTime()
@@ -311,6 +331,10 @@ BENCHMARK(BM_ConfirmacaoPlataformaTravada)
 BENCHMARK(BM_ConfirmacaoPlataformaGoteja)
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfirmacaoPlataformaDistante)
+    ->UseManualTime()
+    ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfirmacaoComEtiquetas)
     ->UseManualTime()

@@ -20,6 +20,7 @@
 #                           auto_explain (ANALYZE, BUFFERS) and writes every plan to FILE.DIAS
 #   ZANTO_BENCH_RESULTS     folder for the JSON results of every benchmark (kept; default a
 #                           temporary folder)
+#   ZANTO_BENCH_FILTER      only the cases whose name matches this regular expression
 # Data is loaded with fsync off; the server is then restarted with the default durability
 # settings, so the autocommitted writes of the measured paths pay a real WAL flush.
 set -euo pipefail
@@ -115,6 +116,7 @@ run_scale() {
   for b in "${BENCHES[@]}"; do
     echo "== $b at $dias DIAs"
     "$BUILD/bench/$b" --benchmark_counters_tabular=true \
+        ${ZANTO_BENCH_FILTER:+--benchmark_filter="$ZANTO_BENCH_FILTER"} \
         --benchmark_out="$RESULTS/$dias-$b.json" --benchmark_out_format=json \
         2> >(grep -v 'propagateSizeHints' >&2) || status=1
   done

@@ -1,37 +1,70 @@
 #!/usr/bin/env bash
-# Two stations (two host processes, two station names, two logins) on the same lot and date
-# confirm as fast as their reader simulators send: station A takes the animals in order, station
-# B in reverse order, both end with two animals more than the lot's head count. Afterwards no
-# slaughter sequence, ear tag or badge is registered twice, the lot holds exactly its head count,
-# every animal of the head count is registered once (so every animal one station refused was
-# registered by the other) and the two extra animals by neither.
-#   check_concurrency.sh ZANTO_HOST ZANTO_READER_SIM [ANIMALS_PER_STATION]
+# Stations (host processes, each with its own station name and login) on the same lot and date
+# confirm as fast as their reader simulators send; each station reads every animal of the head
+# count and then two animals more than the lot's head count. With two stations, A takes the
+# animals in order and B in reverse order; with more, the stations pair up from points spread
+# over the lot (the second pair from the middle, and so on), the even ones forward and the odd
+# ones backward, each wrapping round. Afterwards no slaughter sequence, ear tag or badge is
+# registered twice, the lot holds exactly its head count, every animal of the head count is
+# registered once (so every animal one station refused was registered by another) and the two
+# extra animals by none.
+#   check_concurrency.sh ZANTO_HOST ZANTO_READER_SIM [ANIMALS_PER_STATION] [STATIONS]
+#   defaults: 50 animals per station, 2 stations (2 to 26)
+#   ST_SEQUENCE=date-company  slaughter sequence per date and company (one sequence lock for all
+#                             stations) instead of the template's per-lot blocks
 set -uo pipefail
 ST_HOST=$1 ST_READER=$2
 N=${3:-50}
+K=${4:-2}
 . "$(dirname "$0")/stations-lib.sh"
 trap st_cleanup EXIT
+[[ $K =~ ^[0-9]+$ ]] && [ "$K" -ge 2 ] && [ "$K" -le 26 ] || st_fail "2 to 26 stations: $K"
 
-cabecas=$((2 * N))
+ESTACOES=()
+for l in {A..Z}; do [ ${#ESTACOES[@]} -lt "$K" ] && ESTACOES+=("STATION-$l"); done
+cabecas=$((K * N))
 st_database $((cabecas + 2)) $cabecas || st_fail "test database not made"
-for s in STATION-A STATION-B; do st_station $s || st_fail "station $s not made"; done
-st_start STATION-A || st_fail "station A did not start"
-st_start STATION-B || st_fail "station B did not start"
+case ${ST_SEQUENCE:-} in
+  "") ;;
+  date-company)
+    [ "$(st_value "UPDATE zanto.config_zanto SET tipo_sequencia_abate = 'E', buscar_seq_rastreabilidade = 0
+                   RETURNING 1")" = 1 ] || st_fail "sequence mode not set" ;;
+  *) st_fail "unknown ST_SEQUENCE: $ST_SEQUENCE" ;;
+esac
+for s in "${ESTACOES[@]}"; do st_station "$s" || st_fail "station $s not made"; done
+for s in "${ESTACOES[@]}"; do st_start "$s" || st_fail "station $s did not start"; done
+
+# ordem I: the animals station I reads, in its order.
+pares=$(((K + 1) / 2))
+ordem() {
+  local i=$1 inicio
+  inicio=$((i / 2 * cabecas / pares))
+  if [ $((i % 2)) = 0 ]; then
+    seq $((inicio + 1)) $cabecas
+    [ "$inicio" = 0 ] || seq 1 "$inicio"
+  else
+    inicio=$((cabecas - inicio))
+    seq "$inicio" -1 1
+    [ "$inicio" = $cabecas ] || seq $cabecas -1 $((inicio + 1))
+  fi
+  echo $((cabecas + 1)) $((cabecas + 2)) | tr ' ' '\n'
+}
 
 contar() { st_value "SELECT count(*) FROM zanto_pec.registro_abate WHERE id_lote_abate = 9001"; }
 inicio=$(date +%s.%N)
-{ for i in $(seq 1 $((cabecas + 2))); do st_animal_lines $i; done; } >&"${ST_FD[STATION-A]}" &
-{ for i in $(seq $cabecas -1 1) $((cabecas + 1)) $((cabecas + 2)); do st_animal_lines $i; done; } >&"${ST_FD[STATION-B]}" &
+for i in "${!ESTACOES[@]}"; do
+  { for a in $(ordem "$i"); do st_animal_lines "$a"; done; } >&"${ST_FD[${ESTACOES[$i]}]}" &
+done
 limite=$((SECONDS + ${ST_TIMEOUT:-600}))
 while [ "$(contar)" -lt $cabecas ] && [ $SECONDS -lt $limite ]; do
-  for s in STATION-A STATION-B; do
+  for s in "${ESTACOES[@]}"; do
     kill -0 "${ST_HOSTPID[$s]}" 2>/dev/null || st_fail "station $s ended: $(cat "$ST_WORK/$s.host.log")"
   done
   sleep 0.2
 done
 fim=$(date +%s.%N)
-# The extra animals are read after the last registration: wait until both stations rest.
-st_wait_idle STATION-A 2 60 && st_wait_idle STATION-B 2 60 || st_fail "a station did not come to rest"
+# The extra animals are read after the last registration: wait until every station rests.
+for s in "${ESTACOES[@]}"; do st_wait_idle "$s" 2 60 || st_fail "station $s did not come to rest"; done
 
 total=$(contar)
 [ "$total" = $cabecas ] || st_fail "the lot holds $total registrations, its head count is $cabecas"
@@ -57,8 +90,14 @@ verificar "registrations whose badge is not their animal's" "SELECT count(*)
 verificar "sequences outside the lot's block" "SELECT count(*) FROM zanto_pec.registro_abate
   WHERE id_lote_abate = 9001 AND sequencia_abate NOT BETWEEN 1 AND $cabecas"
 
-a=$(st_value "SELECT count(*) FROM zanto_pec.registro_abate WHERE usuario = '${ST_LOGIN[STATION-A]}'")
-b=$(st_value "SELECT count(*) FROM zanto_pec.registro_abate WHERE usuario = '${ST_LOGIN[STATION-B]}'")
-awk -v a="$a" -v b="$b" -v t="$total" -v i="$inicio" -v f="$fim" 'BEGIN {
-  printf "station A registered %d, station B %d, together %d in %.1f s: %.1f confirmations/s; 0 duplicates\n",
-         a, b, t, f - i, t / (f - i) }'
+partes=() soma=0
+for s in "${ESTACOES[@]}"; do
+  n=$(st_value "SELECT count(*) FROM zanto_pec.registro_abate WHERE usuario = '${ST_LOGIN[$s]}'")
+  partes+=("station ${s#STATION-} $n")
+  soma=$((soma + n))
+done
+[ "$soma" = "$total" ] || st_fail "the stations registered $soma, the lot holds $total"
+awk -v p="$(IFS=,; echo "${partes[*]}")" -v t="$total" -v i="$inicio" -v f="$fim" 'BEGIN {
+  gsub(/,/, ", ", p)
+  printf "%s registered; together %d in %.1f s: %.1f confirmations/s; 0 duplicates\n",
+         p, t, f - i, t / (f - i) }'
