@@ -5,15 +5,25 @@
 # slaughter sequence, ear tag or badge is registered twice, the lot holds exactly its head count,
 # every animal of the head count is registered once (so every animal one station refused was
 # registered by the other) and the two extra animals by neither.
-#   check_concurrency.sh ZANTO_HOST ZANTO_READER_SIM [ANIMALS_PER_STATION]
+# MODE is how the slaughter sequence is numbered: "lot" (blocks of the day's schedule, the
+# default) or "date" (over the slaughter date of the company).
+#   check_concurrency.sh ZANTO_HOST ZANTO_READER_SIM [ANIMALS_PER_STATION] [MODE]
 set -uo pipefail
 ST_HOST=$1 ST_READER=$2
 N=${3:-50}
+MODO=${4:-lot}
 . "$(dirname "$0")/stations-lib.sh"
 trap st_cleanup EXIT
 
 cabecas=$((2 * N))
 st_database $((cabecas + 2)) $cabecas || st_fail "test database not made"
+case $MODO in
+  lot) busca=1 ;;
+  date) busca=0 ;;
+  *) st_fail "unknown mode $MODO (lot or date)" ;;
+esac
+st_value "UPDATE zanto.config_zanto SET tipo_sequencia_abate = 'E', buscar_seq_rastreabilidade = $busca" >/dev/null ||
+  st_fail "sequence mode not set"
 for s in STATION-A STATION-B; do st_station $s || st_fail "station $s not made"; done
 st_start STATION-A || st_fail "station A did not start"
 st_start STATION-B || st_fail "station B did not start"
@@ -60,5 +70,5 @@ verificar "sequences outside the lot's block" "SELECT count(*) FROM zanto_pec.re
 a=$(st_value "SELECT count(*) FROM zanto_pec.registro_abate WHERE usuario = '${ST_LOGIN[STATION-A]}'")
 b=$(st_value "SELECT count(*) FROM zanto_pec.registro_abate WHERE usuario = '${ST_LOGIN[STATION-B]}'")
 awk -v a="$a" -v b="$b" -v t="$total" -v i="$inicio" -v f="$fim" 'BEGIN {
-  printf "station A registered %d, station B %d, together %d in %.1f s: %.1f confirmations/s; 0 duplicates\n",
+  printf "'"$MODO"' mode: station A registered %d, station B %d, together %d in %.1f s: %.1f confirmations/s; 0 duplicates\n",
          a, b, t, f - i, t / (f - i) }'
