@@ -5,14 +5,19 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
+#include "data/Sessao.h"
 #include "host/ConnectionText.h"
 #include "host/Library.h"
+#include "platform/Query.h"
+#include "platform/SqlDialect.h"
 #include "support/EnvironmentGuard.h"
 #include "support/TestDatabase.h"
 
@@ -123,6 +128,26 @@ TEST_F(Ciclo, SetEmpresaSobreviveAReconexao) {
     EXPECT_EQ(EmpresaSessao(), 1);
     Global_Library->conectar();
     EXPECT_EQ(EmpresaSessao(), 1);
+}
+
+// A database reached by name (the integration classes) gets the session's company too.
+TEST_F(Ciclo, BancoNomeadoUsaAEmpresaDaSessao) {
+    const auto& a = teste::AmbienteTeste::atual();
+    const std::string arquivo = std::string(std::getenv("ZANTO_SETTINGS")) + ".nomeado";
+    std::ofstream(arquivo) << "[database.OUTRO]\nserver=" << banco.nomeServidor()
+                           << "\nuser=" << a.login << "\npassword=" << a.senhaLogin << "\n";
+    const teste::VariavelAmbiente configuracao("ZANTO_SETTINGS", arquivo);
+    lib().DBSyncXE(banco.textoConexao("1"));
+    const auto empresaDe = [](Connection& c) {
+        return Query(c, "SELECT " + dialeto::rotina("ZANTO.PKG_ZANTO.GET_EMPRESA") + "() AS E")
+            .abrir()
+            .campo("E")
+            .toInt();
+    };
+    EXPECT_EQ(empresaDe(*abrirBancoNomeado("OUTRO")), 1);
+    lib().SetEmpresa(2);
+    EXPECT_EQ(empresaDe(*abrirBancoNomeado("OUTRO")), 2);
+    std::remove(arquivo.c_str());
 }
 
 TEST_F(Ciclo, SenhaComIgualEErrosDeAutenticacao) {
