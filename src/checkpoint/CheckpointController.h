@@ -47,6 +47,10 @@ public:
     // A packet of the serial barcode reader or of the RFID reader, as it arrives.
     void receberPacoteCodigoBarras(const std::string& pacote);
     void receberPacoteRFID(const std::string& pacote);
+    // A failed operation whose cause is the database connection (lost, or not made again) is
+    // not the operator's fault: the technical line says so and the next action tries again.
+    // True when the failure was such and is told; other failures are the caller's to show.
+    bool relatarFalhaConexao(const std::exception& erro);
 
     // Screen life cycle.
     void FormCreate();

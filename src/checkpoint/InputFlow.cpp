@@ -5,6 +5,7 @@
 
 #include "checkpoint/CheckpointController.h"
 #include "data/Helpers.h"
+#include "platform/DatabaseError.h"
 #include "platform/Text.h"
 
 namespace zanto {
@@ -525,6 +526,12 @@ void CheckpointController::receberPacoteCodigoBarras(const std::string& pacote) 
 
 void CheckpointController::receberPacoteRFID(const std::string& pacote) {
     filaLeituras.receber([this, pacote] { ProcessarLeituraRFID(pacote); });
+}
+
+bool CheckpointController::relatarFalhaConexao(const std::exception& erro) {
+    if (!dynamic_cast<const ConexaoPerdida*>(&erro)) return false;
+    view.mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Branco, 11);
+    return true;
 }
 
 void CheckpointController::pacoteLeitorCodigoBarras(const std::string& pacote) {

@@ -4,6 +4,7 @@
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "platform/Text.h"
+#include "registration/EscopoSequencia.h"
 
 namespace zanto {
 
@@ -237,10 +238,9 @@ void CheckpointController::RecarregarLote() {
 
 void CheckpointController::CalcularSequenciaAbate() {
     auto& r = RegistroAbate;
-    const Value& busca = Parametros.buscaSequenciaRastreabilidade;
-    const bool porEmpresa = Parametros.tipo_sequencia_abate == Value("E");
-    const bool porLote = busca.isNumber() && busca.toDouble() != 0 && porEmpresa;
-    if (porLote) {
+    // The confirmation locks the same scope before it calls this.
+    const EscopoSequencia escopo = escopoSequencia(Parametros, r.idLoteAbate, dataAbate);
+    if (escopo.porLote) {
         Query q(conexaoPrincipal(), R"(
             WITH LOTES AS (
               SELECT DISTINCT L.ID_LOTE_ABATE, L.SEQUENCIA, L.ID_ORDEM_COMPRA_GADO,
@@ -261,9 +261,9 @@ void CheckpointController::CalcularSequenciaAbate() {
                      WHERE R.ID_LOTE_ABATE = B.ID_LOTE_ABATE) AS SEQ_LIDA_LOTE
               FROM BLOCOS B
              WHERE B.ID_LOTE_ABATE = :ID_LOTE_ABATE)");
-        q.bind("DATA", Value(dataAbate))
+        q.bind("DATA", Value(escopo.data))
             .bind("CODIGO_EMPRESA", Parametros.defaultCompany)
-            .bind("ID_LOTE_ABATE", r.idLoteAbate);
+            .bind("ID_LOTE_ABATE", escopo.idLote);
         ResultSet seq = q.abrir();
         if (seq.vazio()) {
             // The lot is not in the day's schedule: it owns no block of sequences. No number is
@@ -281,8 +281,7 @@ void CheckpointController::CalcularSequenciaAbate() {
              WHERE DATA_ABATE = CAST(:DATA AS timestamp)
                AND (CODIGO_EMPRESA = CAST(:CODIGO_EMPRESA AS numeric)
                     OR CAST(:CODIGO_EMPRESA AS numeric) = 0))");
-        q.bind("DATA", Value(dataAbate))
-            .bind("CODIGO_EMPRESA", porEmpresa ? Parametros.defaultCompany : Value(0));
+        q.bind("DATA", Value(escopo.data)).bind("CODIGO_EMPRESA", escopo.empresa);
         ResultSet seq = q.abrir();
         r.sequenciaAbate = Value(seq.vazio() ? 1.0 : seq.campo("SEQUENCIAL_ABATE").toDouble() + 1);
     }

@@ -10,7 +10,6 @@
 #include "devices/TComLed.h"
 #include "dialogs/AbortoSilencioso.h"
 #include "dialogs/TBarraFerramentas.h"
-#include "platform/DatabaseError.h"
 
 namespace zanto {
 
@@ -59,12 +58,8 @@ TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() {
 void TF_PontoControleRastreabilidade1::mostrarErro(const std::exception& erro) {
     // A routine that ends with the silent abort has told the operator already.
     if (dynamic_cast<const AbortoSilencioso*>(&erro) != nullptr) return;
-    // A lost database connection is not the operator's fault and the next action reconnects:
-    // it goes to the technical line instead of a box that stops the line.
-    if (dynamic_cast<const ConexaoPerdida*>(&erro)) {
-        mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Branco, 11);
-        return;
-    }
+    // A lost database connection goes to the technical line instead of a box that stops the line.
+    if (controlador_->relatarFalhaConexao(erro)) return;
     QMessageBox::critical(this, windowTitle(), QString::fromUtf8(erro.what()));
 }
 

@@ -28,39 +28,61 @@ TGlobal_Library::~TGlobal_Library() {
 void TGlobal_Library::definirParametros(ConnectionParams params, std::string defaultCompany) {
     params_ = std::move(params);
     defaultCompany_ = std::move(defaultCompany);
+    empresaDefinida_.reset();
     definidos_ = true;
+    conectou_ = false;
+    falhaReconexao_.reset();
 }
 
-void TGlobal_Library::conectar() {
+double TGlobal_Library::empresaSessao() const {
+    return empresaDefinida_ ? *empresaDefinida_ : empresaDoTexto(defaultCompany_);
+}
+
+void TGlobal_Library::abrir(const ConnectionParams& params) {
     if (!definidos_)
         throw std::runtime_error(
             "A conexão não tem parâmetros do sistema principal: chame DBSyncXE primeiro.");
     DBXConnection.aoConectar = [this](Connection& c) { prepararSessao(c); };
-    DBXConnection.open(params_);
+    DBXConnection.open(params);
     conectou_ = true;
+    falhaReconexao_.reset();
 }
+
+void TGlobal_Library::conectar() { abrir(params_); }
 
 void TGlobal_Library::reconectarSePerdida() {
     // Inside a transaction the loss must reach the transaction's owner, which rolls back: a new
     // connection there would go on writing outside the transaction.
     if (!conectou_ || DBXConnection.emTransacao() || DBXConnection.viva()) return;
+    if (falhaReconexao_ && relogio() < proximaTentativa_) throw SemConexao(*falhaReconexao_);
+    ConnectionParams params = params_;
+    params.limiteConexao = limiteReconexao;
     try {
-        conectar();
-    } catch (const ConexaoPerdida&) {
-        throw;
+        abrir(params);
+    } catch (const ConexaoPerdida& erro) {
+        // The new session was cut during its set-up.
+        falhou(erro.detalhe());
     } catch (const std::exception& erro) {
-        throw ConexaoPerdida(erro.what());
+        falhou(erro.what());
     }
 }
 
+void TGlobal_Library::falhou(const std::string& texto) {
+    falhaReconexao_ = texto;
+    proximaTentativa_ = relogio() + pausaReconexao;
+    throw SemConexao(texto);
+}
+
 void TGlobal_Library::prepararSessao(Connection& conexao) {
-    prepararSessaoBanco(conexao, defaultCompany_);
+    prepararSessaoBanco(conexao, empresaSessao());
 }
 
 void TGlobal_Library::SetEmpresa(double empresa) {
     Query bloco(conexaoPrincipal(), dialeto::bloco("ZANTO.PKG_ZANTO.SET_EMPRESA", {"empresa"}));
     bloco.bind("empresa", empresa);
     bloco.abrir();
+    // Only a company the database accepted is set up again on the next connection.
+    empresaDefinida_ = empresa;
 }
 
 void TGlobal_Library::SaveLog(const std::string& msg, const std::string& Nome) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Connection.h"
@@ -19,27 +22,49 @@ public:
     // Kept closed: nothing in the library uses a second connection.
     Connection SQLconectionThreads;
 
-    // Values the host handed over; the connection opens with these and nothing else.
+    // Values the host handed over; the connection opens with these and nothing else. The
+    // session company starts again from "DEFAULT COMPANY".
     void definirParametros(ConnectionParams params, std::string defaultCompany);
     const std::string& defaultCompany() const { return defaultCompany_; }
     bool parametrosDefinidos() const { return definidos_; }
+    // The company every new session is set up for: the last one SetEmpresa set, else
+    // "DEFAULT COMPANY". A reconnection keeps it, so the screen, its labels and the platform go on
+    // working for the company the host chose.
+    double empresaSessao() const;
 
     // Opens (or reopens) DBXConnection; the session set-up runs on every connect.
     void conectar();
     // After the connection was lost, outside a transaction: connects again (with the session
-    // set-up); a failure throws ConexaoPerdida and the next call tries again.
+    // set-up). A failed try throws SemConexao, and the next try waits pausaReconexao: a call
+    // inside that pause fails at once with the same text instead of waiting for the server
+    // again, so the screen stays responsive while the server is away.
     void reconectarSePerdida();
+
+    // Time between two tries to reconnect, and the connect limit of each try (shorter than the
+    // host's first connect: the server was reachable a moment ago, and the screen waits for it).
+    std::chrono::milliseconds pausaReconexao{5000};
+    std::chrono::seconds limiteReconexao{3};
+    // The clock the pause is measured on (replaceable in tests).
+    std::function<std::chrono::steady_clock::time_point()> relogio = [] {
+        return std::chrono::steady_clock::now();
+    };
 
     void SetEmpresa(double empresa);
     void SaveLog(const std::string& msg, const std::string& Nome);
 
 private:
     void prepararSessao(Connection& conexao);
+    void abrir(const ConnectionParams& params);
+    [[noreturn]] void falhou(const std::string& texto);
 
     ConnectionParams params_;
     std::string defaultCompany_;
+    std::optional<double> empresaDefinida_;  // set by SetEmpresa
     bool definidos_ = false;
     bool conectou_ = false;  // connected once: a closed connection since then was lost
+    // The last reconnection failed: its text, and when the next try may be made.
+    std::optional<std::string> falhaReconexao_;
+    std::chrono::steady_clock::time_point proximaTentativa_{};
 };
 
 // The one instance, created at load and destroyed by LibExit; null outside that span.

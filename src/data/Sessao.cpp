@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kPapel = "ZANTO_USER";
 }
 
-void prepararSessaoBanco(Connection& conexao, const std::string& defaultCompany) {
+void prepararSessaoBanco(Connection& conexao, double empresa) {
     // 1. The role, enabled with the installation's password. PostgreSQL roles have no password
     //    of their own: the database checks it, then the session takes the role.
     Query papel(conexao, "SELECT zanto.habilitar_papel(:PAPEL, :SENHA)");
@@ -24,10 +24,10 @@ void prepararSessaoBanco(Connection& conexao, const std::string& defaultCompany)
     conexao.executarDireto("SET ROLE zanto_user");
     // 2. The session's language and format settings.
     Query(conexao, dialeto::bloco("ZANTO.SET_NLS_PARAMETERS")).abrir();
-    // 3. The session company from "DEFAULT COMPANY".
-    Query empresa(conexao, dialeto::bloco("ZANTO.PKG_ZANTO.SET_EMPRESA", {"empresa"}));
-    empresa.bind("empresa", empresaDoTexto(defaultCompany));
-    empresa.abrir();
+    // 3. The session company.
+    Query bloco(conexao, dialeto::bloco("ZANTO.PKG_ZANTO.SET_EMPRESA", {"empresa"}));
+    bloco.bind("empresa", empresa);
+    bloco.abrir();
     // 4. The server's own backstop for a transaction left open by a stuck client: the session
     //    is ended after this long idle inside a transaction. Far above any sound confirmation
     //    (seconds), so it never fires in normal work.
@@ -44,7 +44,7 @@ std::unique_ptr<Connection> abrirBancoNomeado(const std::string& nome) {
     ConnectionParams params = lerNomeServidor(achado->second.servidor);
     params.user = achado->second.usuario;
     params.password = achado->second.senha;
-    const std::string empresa = Global_Library ? Global_Library->defaultCompany() : std::string();
+    const double empresa = Global_Library ? Global_Library->empresaSessao() : 0.0;
     auto conexao = std::make_unique<Connection>();
     conexao->aoConectar = [empresa](Connection& c) { prepararSessaoBanco(c, empresa); };
     conexao->open(params);

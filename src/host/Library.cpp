@@ -58,7 +58,9 @@ void Library::exigirConectada(const char* operacao) const {
     if (estado_ == Estado::Finalizada)
         throw std::runtime_error(std::string(operacao) +
                                  ": a biblioteca foi finalizada (LibExit).");
-    if (estado_ != Estado::Conectada || !Global_Library || !Global_Library->DBXConnection.isOpen())
+    // Connected once: a connection lost since then is made again by the next statement (or
+    // reported as lost), not blamed on the host.
+    if (estado_ != Estado::Conectada || !Global_Library)
         throw std::runtime_error(std::string(operacao) +
                                  ": não há conexão com o banco de dados; chame DBSyncXE primeiro.");
 }

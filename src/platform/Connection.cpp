@@ -20,6 +20,7 @@ pg_conn* Connection::handle() const {
 void Connection::open(const ConnectionParams& params) {
     close();
     const std::string porta = params.port.empty() ? "5432" : params.port;
+    const std::string limite = std::to_string(params.limiteConexao.count());
     // Explicit values for everything libpq would otherwise read from PG* variables or files.
     // Over TCP, a peer that silently vanished (a cut cable, a dead switch) is given up instead of
     // holding the screen forever: keepalive probes find it on an idle connection within about
@@ -36,7 +37,7 @@ void Connection::open(const ConnectionParams& params) {
         {"options", ""},
         {"application_name", "zanto-checkpoint"},
         {"client_encoding", "UTF8"},
-        {"connect_timeout", "10"},
+        {"connect_timeout", limite.c_str()},
         {"keepalives", "1"},
         {"keepalives_idle", "5"},
         {"keepalives_interval", "2"},

@@ -16,6 +16,8 @@ struct ConnectionParams {
     std::string database;
     std::string user;
     std::string password;
+    // How long to wait for the server to accept and answer the start-up (libpq's minimum is 2 s).
+    std::chrono::seconds limiteConexao{10};
 };
 
 // One libpq connection. Statements autocommit unless a transaction is open.

@@ -22,7 +22,24 @@ private:
 class ConexaoPerdida : public DatabaseError {
 public:
     explicit ConexaoPerdida(const std::string& detalhe)
-        : DatabaseError("Conexão com o banco de dados perdida: " + detalhe, "08006") {}
+        : ConexaoPerdida("Conexão com o banco de dados perdida: ", detalhe, "08006") {}
+    // The cause, without the text that names the loss.
+    const std::string& detalhe() const { return detalhe_; }
+
+protected:
+    ConexaoPerdida(const std::string& inicio, const std::string& detalhe, std::string sqlState)
+        : DatabaseError(inicio + detalhe, std::move(sqlState)), detalhe_(detalhe) {}
+
+private:
+    std::string detalhe_;
+};
+
+// The connection was lost and a new one could not be made (server stopped or unreachable):
+// the station works without the database until a later try succeeds.
+class SemConexao : public ConexaoPerdida {
+public:
+    explicit SemConexao(const std::string& detalhe)
+        : ConexaoPerdida("Sem conexão com o banco de dados: ", detalhe, "08001") {}
 };
 
 }  // namespace zanto

@@ -7,6 +7,7 @@
 #include "platform/Query.h"
 #include "registration/RegistrationRules.h"
 #include "registration/BrincoLido.h"
+#include "registration/EscopoSequencia.h"
 #include "registration/RegistrationUtil.h"
 
 namespace zanto {
@@ -34,14 +35,8 @@ bool UnicidadeRegistro::travar() {
     const std::string data = formatarData(regras_.dataAbate, "dd/mm/yyyy");
     const std::string lote = r.idLoteAbate.toString();
 
-    // The slaughter sequence is computed over the lot (per-lot blocks) or over the slaughter
-    // date of the company, or of every company.
-    const bool porEmpresa = p.tipo_sequencia_abate == Value("E");
-    const Value& busca = p.buscaSequenciaRastreabilidade;
-    const bool porLote = porEmpresa && busca.isNumber() && busca.toDouble() != 0;
-    const std::string sequencia =
-        porLote ? "lote:" + lote
-                : "data:" + data + ":" + (porEmpresa ? p.defaultCompany.toString() : "0");
+    // What the slaughter sequence computed next is numbered over.
+    const std::string sequencia = escopoSequencia(p, r.idLoteAbate, regras_.dataAbate).chaveTrava();
 
     const std::string brinco =
         r.DIA.idDIA.isNull()

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/JsonTexto.h"
+#include "platform/PontoFalha.h"
 #include "platform/Query.h"
 #include "platform/Text.h"
 #include "traceability/TDeDadosParaJSON.h"
@@ -172,6 +173,9 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(ResultSet* ADataSet
     if (!tresTentativas(tipo, &TFMXRecursosAPI::EnviaCorrelacionamentoAbate, payload, false,
                         mensagem))
         throw std::runtime_error(mensagem);
+    // The platform has the correlation and its log row is written, the registration is not
+    // committed yet.
+    pontoFalha("in-platform");
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "checkpoint/DialogueFixture.h"
+#include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "platform/DatabaseError.h"
 
@@ -27,6 +28,15 @@ class Estacoes : public Dialogo {
         ler("G1");
         tecla(atalho::F10);
         ASSERT_TRUE(confirmaHabilitado()) << mensagem();
+    }
+    // Failures shown as the screen shows them, and the reconnection pause measured on a clock
+    // the test moves.
+    std::chrono::steady_clock::time_point agora = std::chrono::steady_clock::now();
+    void comoATela() {
+        tela.filaLeituras.aoFalhar = [this](const std::exception& erro) {
+            if (!tela.relatarFalhaConexao(erro)) throw;
+        };
+        Global_Library->relogio = [this] { return agora; };
     }
     // A session of the other station, as the server's superuser.
     ConnectionParams outraEstacao(const std::string& banco_ = {}) const {
@@ -209,27 +219,79 @@ TEST_F(Estacoes, GivesUpAfterTheWaitLimitAndConfirmsLater) {
     EXPECT_EQ(contar("numero_brinco = '" + std::string(kBrinco7) + "' AND sequencia_abate = 7"), 1);
 }
 
-// The station's own session is ended by the server (a restart, a cut): the next action
-// reconnects, with the session set-up, and the screen's lot, date and animal are kept.
-TEST_F(Estacoes, ConnectionLostBetweenActionsReconnects) {
+// The station's own session is ended by the server and the server then refuses new sessions
+// (a restart, a stopped server): the screen says on its technical line that it has no database,
+// keeps lot, date and animal, does not try again before the pause is over, and works again on a
+// new connection with the session set-up once the server is back.
+TEST_F(Estacoes, ConnectionLostWhileTheServerIsAwayReconnectsAfterAPause) {
     prepararAnimal();
-    encerrarSessao();
+    comoATela();
+    ASSERT_EQ(Global_Library->pausaReconexao, std::chrono::seconds(5));
 
-    // While the database refuses connections, an action fails with a clear error and keeps
-    // everything on screen.
     Connection admin;
     admin.open(outraEstacao("postgres"));
-    admin.executarDireto("ALTER DATABASE " + banco.nome() + " ALLOW_CONNECTIONS false");
-    EXPECT_THROW(ler("F1"), ConexaoPerdida);
+    const auto permitir = [&](bool sim) {
+        admin.executarDireto("ALTER DATABASE " + banco.nome() + " ALLOW_CONNECTIONS " +
+                             (sim ? "true" : "false"));
+    };
+    encerrarSessao();
+    permitir(false);
+
+    // The reconnection is refused: the technical line says so; the animal stays on screen.
+    EXPECT_NO_THROW(ler("F1"));
+    const std::string semBanco = view.linhaTecnica.texto;
+    EXPECT_EQ(semBanco.rfind("Mensagem Técnica: Sem conexão com o banco de dados: ", 0), 0u)
+        << semBanco;
+    EXPECT_NE(semBanco.find("not currently accepting connections"), std::string::npos) << semBanco;
     EXPECT_EQ(view.texto(Campo::Brinco), kBrinco7);
     EXPECT_EQ(tela.RegistroAbate.idLoteAbate, Value(1));
-    admin.executarDireto("ALTER DATABASE " + banco.nome() + " ALLOW_CONNECTIONS true");
 
+    // Within the pause no new try is made, even with the server back: the same text at once.
+    permitir(true);
+    agora += std::chrono::milliseconds(4900);
+    view.linhaTecnica = {};
+    ler("F1");
+    EXPECT_EQ(view.linhaTecnica.texto, semBanco);
+    EXPECT_FALSE(Global_Library->DBXConnection.isOpen());
+
+    // After the pause the next action connects again and the animal is confirmed.
+    agora += std::chrono::milliseconds(100);
+    view.linhaTecnica = {};
     ler("900000");
     EXPECT_EQ(mensagem(), "CONFIRMADO!") << view.linhaTecnica.texto;
+    EXPECT_EQ(view.linhaTecnica.texto.find("banco de dados"), std::string::npos)
+        << view.linhaTecnica.texto;
     EXPECT_EQ(contar("numero_brinco = '" + std::string(kBrinco7) + "'"), 1);
     // The new session has the role and the company of the session set-up.
     EXPECT_EQ(EmpresaSessao(), 1);
+}
+
+// Each failed try starts a new pause; the text stays that of the station without database.
+TEST_F(Estacoes, EveryFailedReconnectionStartsAnotherPause) {
+    prepararAnimal();
+    comoATela();
+    Connection admin;
+    admin.open(outraEstacao("postgres"));
+    encerrarSessao();
+    admin.executarDireto("ALTER DATABASE " + banco.nome() + " ALLOW_CONNECTIONS false");
+
+    ler("F1");  // first try, refused
+    agora += std::chrono::seconds(5);
+    ler("F1");  // second try, refused: a new pause
+    admin.executarDireto("ALTER DATABASE " + banco.nome() + " ALLOW_CONNECTIONS true");
+    agora += std::chrono::seconds(4);
+    view.linhaTecnica = {};
+    ler("F1");  // inside the second pause
+    EXPECT_EQ(
+        view.linhaTecnica.texto.rfind("Mensagem Técnica: Sem conexão com o banco de dados: ", 0),
+        0u)
+        << view.linhaTecnica.texto;
+    EXPECT_FALSE(Global_Library->DBXConnection.isOpen());
+    agora += std::chrono::seconds(1);
+    view.linhaTecnica = {};
+    ler("F1");
+    EXPECT_EQ(view.linhaTecnica.texto, "");
+    EXPECT_TRUE(Global_Library->DBXConnection.viva());
 }
 
 // The session ends while the confirmation waits inside its transaction: nothing is written,

@@ -5,13 +5,19 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
+#include "data/Sessao.h"
 #include "host/ConnectionText.h"
 #include "host/Library.h"
+#include "platform/Query.h"
+#include "platform/SqlDialect.h"
 #include "support/EnvironmentGuard.h"
 #include "support/TestDatabase.h"
 
@@ -98,12 +104,50 @@ TEST_F(Ciclo, DefaultCompanyDefineAEmpresaDaSessao) {
     EXPECT_EQ(EmpresaSessao(), 0);
 }
 
-TEST_F(Ciclo, SetEmpresaNaoMudaODefaultCompany) {
+// The company the host set stays the session's company across reconnections (the screen, its
+// labels and the platform work for it); "DEFAULT COMPANY" is unchanged, and a new DBSyncXE
+// starts from it again.
+TEST_F(Ciclo, SetEmpresaSobreviveAReconexao) {
     lib().DBSyncXE(banco.textoConexao("1"));
     lib().SetEmpresa(2);
     EXPECT_EQ(EmpresaSessao(), 2);
     Global_Library->conectar();  // a reconnection runs the session set-up again
+    EXPECT_EQ(EmpresaSessao(), 2);
+    EXPECT_EQ(Global_Library->defaultCompany(), "1");
+
+    // A connection lost under the library: the next statement reconnects with company 2.
+    banco.admin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                banco.nome() +
+                "' AND application_name = 'zanto-checkpoint' AND pid <> pg_backend_pid()");
+    for (int i = 0; i < 200 && Global_Library->DBXConnection.viva(); ++i)
+        std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_FALSE(Global_Library->DBXConnection.viva());
+    EXPECT_EQ(EmpresaSessao(), 2);
+
+    lib().DBSyncXE(banco.textoConexao("1"));
     EXPECT_EQ(EmpresaSessao(), 1);
+    Global_Library->conectar();
+    EXPECT_EQ(EmpresaSessao(), 1);
+}
+
+// A database reached by name (the integration classes) gets the session's company too.
+TEST_F(Ciclo, BancoNomeadoUsaAEmpresaDaSessao) {
+    const auto& a = teste::AmbienteTeste::atual();
+    const std::string arquivo = std::string(std::getenv("ZANTO_SETTINGS")) + ".nomeado";
+    std::ofstream(arquivo) << "[database.OUTRO]\nserver=" << banco.nomeServidor()
+                           << "\nuser=" << a.login << "\npassword=" << a.senhaLogin << "\n";
+    const teste::VariavelAmbiente configuracao("ZANTO_SETTINGS", arquivo);
+    lib().DBSyncXE(banco.textoConexao("1"));
+    const auto empresaDe = [](Connection& c) {
+        return Query(c, "SELECT " + dialeto::rotina("ZANTO.PKG_ZANTO.GET_EMPRESA") + "() AS E")
+            .abrir()
+            .campo("E")
+            .toInt();
+    };
+    EXPECT_EQ(empresaDe(*abrirBancoNomeado("OUTRO")), 1);
+    lib().SetEmpresa(2);
+    EXPECT_EQ(empresaDe(*abrirBancoNomeado("OUTRO")), 2);
+    std::remove(arquivo.c_str());
 }
 
 TEST_F(Ciclo, SenhaComIgualEErrosDeAutenticacao) {

@@ -10,8 +10,8 @@
 # extra animals by none.
 #   check_concurrency.sh ZANTO_HOST ZANTO_READER_SIM [ANIMALS_PER_STATION] [STATIONS]
 #   defaults: 50 animals per station, 2 stations (2 to 26)
-#   ST_SEQUENCE=date-company  slaughter sequence per date and company (one sequence lock for all
-#                             stations) instead of the template's per-lot blocks
+#   ST_SEQUENCE  how the slaughter sequence is numbered: "lot" (blocks of the day's schedule, the
+#                default) or "date-company" (over the slaughter date of the company)
 set -uo pipefail
 ST_HOST=$1 ST_READER=$2
 N=${3:-50}
@@ -24,13 +24,14 @@ ESTACOES=()
 for l in {A..Z}; do [ ${#ESTACOES[@]} -lt "$K" ] && ESTACOES+=("STATION-$l"); done
 cabecas=$((K * N))
 st_database $((cabecas + 2)) $cabecas || st_fail "test database not made"
-case ${ST_SEQUENCE:-} in
-  "") ;;
-  date-company)
-    [ "$(st_value "UPDATE zanto.config_zanto SET tipo_sequencia_abate = 'E', buscar_seq_rastreabilidade = 0
-                   RETURNING 1")" = 1 ] || st_fail "sequence mode not set" ;;
-  *) st_fail "unknown ST_SEQUENCE: $ST_SEQUENCE" ;;
+MODO=${ST_SEQUENCE:-lot}
+case $MODO in
+  lot) busca=1 ;;
+  date-company) busca=0 ;;
+  *) st_fail "unknown ST_SEQUENCE: $MODO (lot or date-company)" ;;
 esac
+[ "$(st_value "UPDATE zanto.config_zanto SET tipo_sequencia_abate = 'E', buscar_seq_rastreabilidade = $busca
+               RETURNING 1")" = 1 ] || st_fail "sequence mode not set"
 for s in "${ESTACOES[@]}"; do st_station "$s" || st_fail "station $s not made"; done
 for s in "${ESTACOES[@]}"; do st_start "$s" || st_fail "station $s did not start"; done
 
@@ -99,5 +100,5 @@ done
 [ "$soma" = "$total" ] || st_fail "the stations registered $soma, the lot holds $total"
 awk -v p="$(IFS=,; echo "${partes[*]}")" -v t="$total" -v i="$inicio" -v f="$fim" 'BEGIN {
   gsub(/,/, ", ", p)
-  printf "%s registered; together %d in %.1f s: %.1f confirmations/s; 0 duplicates\n",
+  printf "'"$MODO"' mode: %s registered; together %d in %.1f s: %.1f confirmations/s; 0 duplicates\n",
          p, t, f - i, t / (f - i) }'

@@ -3,7 +3,7 @@
 -- (no picker) and asks at confirmation for the ear tag, the badge, sex, age and breed only.
 --   psql -v animais=N -v cabecas=H -f lot.sql
 -- N animals (DIAs 0105990000000010, ...20, ... : '010599' + 9 digits of i + '0'), males of
--- 20 months, breed 1; the lot counts H heads. Animals 1 to 4 are disqualified DIAs with two pre-slaughter
+-- 20 months, breed 1; the lot counts H heads. Animals 1 to 5 are disqualified DIAs with two pre-slaughter
 -- reasons each.
 \set ON_ERROR_STOP on
 SET client_min_messages = warning;
@@ -30,11 +30,11 @@ INSERT INTO zanto_pec.gta (id_gta, numero_gta, serie, uf, data_emissao, id_receb
        faixa1_m, faixa1_f, faixa2_m, faixa2_f, faixa3_m, faixa3_f, faixa4_m, faixa4_f, faixa5_m, faixa5_f)
 VALUES (9401, '990001', 'Z', 'MS', CURRENT_DATE - 2, 9201, 9001, 0, 0, 0, :animais, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO zanto_pec.dia (id_dia, numero_dia, id_gta, sexo, idade_meses, id_raca, desclassificado)
-SELECT 900000 + i, '010599' || lpad(i::text, 9, '0') || '0', 9401, 'M', 20, 1, (i <= 4)::int
+SELECT 900000 + i, '010599' || lpad(i::text, 9, '0') || '0', 9401, 'M', 20, 1, (i <= 5)::int
   FROM generate_series(1, :animais) i;
 INSERT INTO zanto_pec.historico_anomalia_dia (id_historico_anomalia_dia, id_dia, motivo_desclassificacao, resultado_classificacao, ponto_controle)
 SELECT 90000 + 2 * i + k, 900000 + i, (ARRAY['DIA-VENC', 'PROP-BLOQ'])[k + 1], 'NE', 'CUR'
-  FROM generate_series(1, least(4, :animais)) i, generate_series(0, 1) k;
+  FROM generate_series(1, least(5, :animais)) i, generate_series(0, 1) k;
 
 UPDATE zanto_pec.parametros
    SET utiliza_seq_escala_abate = 1, informa_genero_primeiro_ponto = 0, informar_veiculo_ponto1 = 0

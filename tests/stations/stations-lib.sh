@@ -36,6 +36,22 @@ st_database() {
   st_sql "$ST_DB" -v animais="$1" -v cabecas="$2" -f "$ST_DIR/lot.sql" >/dev/null
 }
 
+# st_platform SIMULATOR: the platform stand-in with a password of this run, and the test
+# database's platform configuration pointed at it. Its requests are recorded in
+# $ST_WORK/platform.jsonl.
+st_platform() {
+  local password url
+  password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  ZANTO_PLATFORM_PASSWORD=$password "$1" --email ponto@estacoes.example \
+    --record "$ST_WORK/platform.jsonl" >"$ST_WORK/platform.log" 2>&1 &
+  ST_PIDS+=($!)
+  for _ in $(seq 100); do [ -s "$ST_WORK/platform.log" ] && break; sleep 0.05; done
+  url=$(head -n 1 "$ST_WORK/platform.log")
+  [[ $url == http://127.0.0.1:* ]] || { cat "$ST_WORK/platform.log"; return 1; }
+  st_sql "$ST_DB" -v url="$url" -v usuario=ponto@estacoes.example -v senha="$password" \
+    -f "$ST_DIR/platform.sql" >/dev/null
+}
+
 # st_station NAME: its login role and its peripheral settings (reader on $ST_WORK/NAME.tty).
 st_station() {
   local name=$1 login password
