@@ -25,6 +25,7 @@ enum class Falha {
     SemSucesso,
     Criado,
     Travar,
+    BytesInvalidos,
 };
 
 struct ConfiguracaoPlataforma {
@@ -36,6 +37,7 @@ struct ConfiguracaoPlataforma {
     int quantidadeFalhas = -1;  // faulted requests before normal answers; -1: all
     std::string caminhoFalha;   // only paths starting with this are faulted; empty: all
     int atrasoMs = 0;           // every answer waits this long first
+    std::string tokenFixo;      // handed out as every token when not empty
 };
 
 // The platform's behaviour, attached to an HTTP(S) server.

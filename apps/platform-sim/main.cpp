@@ -34,7 +34,7 @@ const char* kUso =
     "usage: zanto-platform-sim --email LOGIN (--password-file FILE | env ZANTO_PLATFORM_PASSWORD)\n"
     "                          [--cnpj DIGITS] [--port N] [--tls CERT KEY] [--record FILE]\n"
     "                          [--fault KIND] [--fault-count N] [--fault-path PREFIX]\n"
-    "                          [--delay MS]\n"
+    "                          [--delay MS] [--token TEXT]\n"
     "\n"
     "Stands in for the traceability platform on 127.0.0.1 (port 0: any free port).\n"
     "  POST /Ecotrace/Autenticacao {cnpj,email,password} and POST /auth/get-token\n"
@@ -50,9 +50,11 @@ const char* kUso =
     "                  not-success   200 {\"msg\":...,\"success\":false}\n"
     "                  created       201 {\"msg\":...,\"message\":...,\"success\":true}\n"
     "                  hang          accept and never answer\n"
+    "                  invalid-bytes 200 with a body that is no valid UTF-8 and holds a NUL\n"
     "  --fault-count N only the first N requests get the fault, later ones the normal answer\n"
     "  --fault-path P  only requests whose path starts with P get the fault\n"
     "  --delay MS      every answer waits MS milliseconds first\n"
+    "  --token TEXT    hand out TEXT as every token (to try how clients take odd tokens)\n"
     "The first line printed on standard output is the base URL (http://127.0.0.1:PORT).\n";
 
 Falha lerFalha(const std::string& nome) {
@@ -64,6 +66,7 @@ Falha lerFalha(const std::string& nome) {
     if (nome == "created") return Falha::Criado;
     if (nome == "not-success") return Falha::SemSucesso;
     if (nome == "hang") return Falha::Travar;
+    if (nome == "invalid-bytes") return Falha::BytesInvalidos;
     throw std::invalid_argument("unknown fault: " + nome);
 }
 
@@ -128,6 +131,7 @@ int main(int argc, char** argv) {
             else if (a == "--fault-count") config.quantidadeFalhas = lerInteiro(valor(), a.c_str());
             else if (a == "--fault-path") config.caminhoFalha = valor();
             else if (a == "--delay") config.atrasoMs = lerInteiro(valor(), a.c_str());
+            else if (a == "--token") config.tokenFixo = valor();
             else if (a == "--help" || a == "-h") {
                 std::cout << kUso;
                 return 0;
