@@ -24,7 +24,7 @@ constexpr std::size_t kTamanhoEnorme = 100 * 1024 * 1024;
 
 void responderJson(httplib::Response& res, int status, const Json& corpo) {
     res.status = status;
-    res.set_content(corpo.dump(), "application/json");
+    res.set_content(corpo.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
 }
 
 // The body with the value of its "password" member replaced, every other byte as received: the
@@ -118,6 +118,14 @@ bool Plataforma::aplicarFalha(const httplib::Request& req, httplib::Response& re
             responderJson(res, 200, {{"msg", "Registro rejeitado pela plataforma"},
                                      {"success", false}});
             return true;
+        case Falha::BytesInvalidos: {
+            // A reply that is not valid UTF-8 and holds a NUL byte.
+            static const char corpo[] =
+                "{\"msg\":\"Peso \xFF\xFE inv\xE1lido \0 fim\",\"success\":true}";
+            res.status = 200;
+            res.set_content(std::string(corpo, sizeof corpo - 1), "application/json");
+            return true;
+        }
         case Falha::Travar:
             // Accepted and never answered (recorded with status 0): held until the stand-in
             // stops.
@@ -166,6 +174,11 @@ bool Plataforma::esperar(int ms) const {
 }
 
 std::string Plataforma::emitirToken() {
+    if (!config_.tokenFixo.empty()) {
+        std::lock_guard<std::mutex> trava(trava_);
+        tokens_.insert(config_.tokenFixo);
+        return config_.tokenFixo;
+    }
     static thread_local std::mt19937_64 gerador{std::random_device{}()};
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%016llx%016llx",

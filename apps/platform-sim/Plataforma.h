@@ -28,6 +28,7 @@ enum class Falha {
     Gotejar,  // the reply's bytes one every 0.4 s, never complete
     Enorme,   // a 100 MiB body, streamed
     Lento,    // the whole (normal) reply after atrasoFalhaMs
+    BytesInvalidos,
 };
 
 struct ConfiguracaoPlataforma {
@@ -40,6 +41,7 @@ struct ConfiguracaoPlataforma {
     std::string caminhoFalha;   // only paths starting with this are faulted; empty: all
     int atrasoMs = 0;           // every answer waits this long first
     int atrasoFalhaMs = 3000;   // the slow fault's wait
+    std::string tokenFixo;      // handed out as every token when not empty
 };
 
 // The platform's behaviour, attached to an HTTP(S) server.

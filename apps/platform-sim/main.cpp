@@ -35,6 +35,7 @@ const char* kUso =
     "                          [--cnpj DIGITS] [--port N] [--tls CERT KEY] [--record FILE]\n"
     "                          [--fault KIND] [--fault-count N] [--fault-path PREFIX]\n"
     "                          [--fault-delay MS] [--delay MS] [--keep-alive-timeout S]\n"
+    "                          [--token TEXT]\n"
     "\n"
     "Stands in for the traceability platform on 127.0.0.1 (port 0: any free port).\n"
     "  POST /Ecotrace/Autenticacao {cnpj,email,password} and POST /auth/get-token\n"
@@ -53,10 +54,12 @@ const char* kUso =
     "                  trickle       200, then the body one byte every 0.4 s, never complete\n"
     "                  huge          200 with a 100 MiB body, streamed in chunks\n"
     "                  slow          the normal answer, after --fault-delay MS (default 3000)\n"
+    "                  invalid-bytes 200 with a body that is no valid UTF-8 and holds a NUL\n"
     "  --fault-count N only the first N requests get the fault, later ones the normal answer\n"
     "  --fault-path P  only requests whose path starts with P get the fault\n"
     "  --fault-delay MS  the slow fault's wait\n"
     "  --delay MS      every answer waits MS milliseconds first\n"
+    "  --token TEXT    hand out TEXT as every token (to try how clients take odd tokens)\n"
     "  --keep-alive-timeout S  an idle kept-alive connection is closed after S seconds\n"
     "                  (default 5); one connection serves up to 100 requests\n"
     "Each recorded request carries client_port, the client's port of its TCP connection.\n"
@@ -74,6 +77,7 @@ Falha lerFalha(const std::string& nome) {
     if (nome == "trickle") return Falha::Gotejar;
     if (nome == "huge") return Falha::Enorme;
     if (nome == "slow") return Falha::Lento;
+    if (nome == "invalid-bytes") return Falha::BytesInvalidos;
     throw std::invalid_argument("unknown fault: " + nome);
 }
 
@@ -143,6 +147,7 @@ int main(int argc, char** argv) {
             else if (a == "--delay") config.atrasoMs = lerInteiro(valor(), a.c_str());
             else if (a == "--keep-alive-timeout")
                 inativoSegundos = lerInteiro(valor(), a.c_str());
+            else if (a == "--token") config.tokenFixo = valor();
             else if (a == "--help" || a == "-h") {
                 std::cout << kUso;
                 return 0;

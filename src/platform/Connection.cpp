@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -121,7 +122,15 @@ void Connection::iniciarTransacao() {
 void Connection::confirmar() {
     if (!emTransacao_) throw DatabaseError("Não há transação aberta para confirmar.");
     emTransacao_ = false;
-    executarDireto("COMMIT");
+    ++contador_;
+    PGconn* pg = handle();
+    // A transaction that met an error is rolled back by COMMIT without any error: the server
+    // only answers with the tag "ROLLBACK". That must not pass for a commit.
+    const bool abortada = PQtransactionStatus(pg) == PQTRANS_INERROR;
+    PgResult resultado(aguardarServidor([&] { return PQexec(pg, "COMMIT"); }));
+    verificarResultado(pg, resultado.get());
+    if (abortada || std::string_view(PQcmdStatus(resultado.get())) != "COMMIT")
+        throw DatabaseError("A transação foi desfeita pelo servidor: nada foi gravado.", "40000");
 }
 
 void Connection::desfazer() {

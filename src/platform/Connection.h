@@ -40,6 +40,8 @@ public:
     pg_conn* handle() const;
 
     void iniciarTransacao();
+    // Commits; throws DatabaseError when the server rolled the transaction back instead (it had
+    // met an error), so that nothing unwritten is reported as written.
     void confirmar();
     void desfazer();
     bool emTransacao() const { return emTransacao_; }

@@ -1,5 +1,6 @@
 #include "platform/JsonTexto.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -25,7 +26,9 @@ bool semEscape(char c) {
            c == '_' || c == '@';
 }
 
-using Json = nlohmann::json;
+// Objects keep their members in the order of the text, so that a nested object is written back
+// as it came (and as it was built), not sorted by key.
+using Json = nlohmann::ordered_json;
 
 std::string textoDoValor(const Json& valor);
 
@@ -136,9 +139,13 @@ std::string textoJson(std::string_view utf8) {
 
 std::string realJson(double valor) {
     if (!std::isfinite(valor)) throw ErroJson("Valor numérico inválido para JSON");
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", valor);
-    std::string texto = buffer;
+    // Always "." as separator, whatever LC_NUMERIC the host process runs with (printf would
+    // write "250,50" under a Portuguese locale). Room for the largest double in fixed form.
+    char buffer[400];
+    const auto [fim, erro] =
+        std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::fixed, 2);
+    if (erro != std::errc()) throw ErroJson("Valor numérico inválido para JSON");
+    std::string texto(buffer, fim);
     if (texto == "-0.00") texto = "0.00";
     return "\"" + texto + "\"";
 }

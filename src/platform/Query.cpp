@@ -295,6 +295,11 @@ Query::Execucao Query::rodar() {
     for (std::size_t i = 0; i < valores_.size(); ++i) {
         if (valores_[i].isNull()) continue;
         textos[i] = textoDoParametro(valores_[i]);
+        // libpq takes parameters as C strings: a NUL would silently cut the value there.
+        if (textos[i].find('\0') != std::string::npos)
+            throw DatabaseError("O valor do parâmetro " + nomes_[i] +
+                                    " contém um caractere nulo, que o banco de dados não aceita.",
+                                "22021");
         ponteiros[i] = textos[i].c_str();
     }
     PGconn* pg = conexao_.handle();

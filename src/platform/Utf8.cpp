@@ -50,4 +50,21 @@ void acrescentarUtf8(std::string& saida, char32_t c) {
     }
 }
 
+std::string utf8Gravavel(std::string_view texto) {
+    std::string saida;
+    saida.reserve(texto.size());
+    for (std::size_t p = 0; p < texto.size();) {
+        char32_t codigo = 0;
+        const std::size_t n = lerCaractereUtf8(texto, p, codigo);
+        if (n == 0 || codigo == 0) {
+            acrescentarUtf8(saida, 0xFFFD);
+            ++p;
+        } else {
+            saida.append(texto.substr(p, n));
+            p += n;
+        }
+    }
+    return saida;
+}
+
 }  // namespace zanto

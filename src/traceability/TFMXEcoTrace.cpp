@@ -5,6 +5,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/DatabaseError.h"
 #include "platform/JsonTexto.h"
 #include "platform/PontoFalha.h"
 #include "platform/Query.h"
@@ -155,12 +156,16 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(ResultSet* ADataSet
     FTransporte.FIntegracao = tipo;
     std::string payload;
     // Failures before the first try (resource not configured, payload not built) are logged
-    // and reported as false; the registration that asked for the report then stands.
+    // and reported as false; the registration that asked for the report then stands. A database
+    // error is no such failure: the server has aborted the caller's transaction, so it goes on to
+    // the caller, whose registration must fail instead of being reported as stored.
     try {
         recursos().EnviaCorrelacionamentoAbate();
         FTransporte.MetodoCliente = TRESTRequestMethod::rmPOST;
         if (!ADataSet) return falhaDePayload("EnviaCorrelacionamentoAbateMETODO", true);
         payload = MontarJSONObjeto(ADataSet, MapeamentoCorrelacionamentoAbate);
+    } catch (const DatabaseError&) {
+        throw;
     } catch (const std::exception& erro) {
         GravarLogEcotrace("Problema com a geração do JSON em EnviaCorrelacionamentoAbateMETODO",
                           erroComSuccessTexto(erro.what()));

@@ -10,6 +10,7 @@
 #include "platform/Query.h"
 #include "platform/SqlDialect.h"
 #include "platform/Text.h"
+#include "platform/Utf8.h"
 #include "traceability/TFMXEcoTrace.h"
 
 namespace zanto {
@@ -77,11 +78,16 @@ Value numeroLido(const std::string& texto) {
 
 void TFMXEcoTrace::GravarLogEcotrace(const std::string& AEnviado, const std::string& ARetorno) {
     try {
-        if (aparar(ARetorno).empty()) return;
+        // A reply is outside input: invalid UTF-8 or a NUL would make the database refuse the
+        // whole row, so such bytes are stored as U+FFFD instead of losing the exchange.
+        const std::string retorno = utf8Gravavel(ARetorno);
+        if (aparar(retorno).empty()) return;
         const AcessoBanco& acesso = FTransporte.Acesso;
         if (!acesso.vinculado()) return;
         ValoresLog v;
-        if (!lerRetorno(ARetorno, !acesso.IsDBX(), v)) return;
+        if (!lerRetorno(retorno, !acesso.IsDBX(), v)) return;
+        // Members decoded from \u escapes may hold a NUL again.
+        v.mensagem = utf8Gravavel(v.mensagem);
         const std::string situacao = v.sucesso == "false" ? "Falha na Execução" : "Executada";
         std::string identificador = FIdentificador;
         if (FTransporte.FIntegracao == TIntegracao::tiCodigoDeBarra) {
@@ -98,10 +104,10 @@ void TFMXEcoTrace::GravarLogEcotrace(const std::string& AEnviado, const std::str
                                                  "json_retorno", "mensagem_retorno"}));
                 q.bind("id_integracao_recurso", Value(idRecurso))
                     .bind("datahora", Value(dataHora))
-                    .bind("identificador", Value(identificador))
+                    .bind("identificador", Value(utf8Gravavel(identificador)))
                     .bind("chave", Value(idRecurso))
                     .bind("situacao", Value(situacao))
-                    .bind("json_envio", Value(AEnviado))
+                    .bind("json_envio", Value(utf8Gravavel(AEnviado)))
                     .bind("json_retorno", Value(v.jsonRetorno))
                     .bind("mensagem_retorno", Value(v.mensagem));
                 q.abrir();

@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kNomeApi = "ECOTRACE";
 constexpr const char* kCaminhoToken = "/Ecotrace/Autenticacao";
 constexpr const char* kRecursoTokenRest = "/auth/get-token";
+constexpr const char* kTokenInvalido = "Token recebido da plataforma é inválido";
 
 const char* nomeMetodo(TRESTRequestMethod metodo) {
     switch (metodo) {
@@ -69,6 +70,15 @@ std::string juntarUrl(const std::string& base, const std::string& recurso) {
     std::size_t inicio = 0;
     while (inicio < recurso.size() && recurso[inicio] == '/') ++inicio;
     return esquerda + "/" + recurso.substr(inicio);
+}
+
+// The "token" member of a token reply. It goes into a request header, so anything but visible
+// ASCII (a line break would start a header of the platform's choosing) is refused.
+std::string tokenDaResposta(const std::string& corpo) {
+    std::string token = json::LeituraJson::ler(corpo).membro("token");
+    for (const unsigned char c : token)
+        if (c < 0x21 || c > 0x7E) throw std::runtime_error(kTokenInvalido);
+    return token;
 }
 
 std::string arquivoCertificados() {
@@ -222,7 +232,7 @@ std::string TFMXTransporte::AutenticacaoExceptionEcoTraceMETODO() {
         throw std::runtime_error(texto);
     }
     if (resposta.corpo.empty()) return {};
-    return json::LeituraJson::ler(resposta.corpo).membro("token");
+    return tokenDaResposta(resposta.corpo);
 }
 
 std::string TFMXTransporte::AutenticacaoEcoTraceMETODO() {
@@ -247,7 +257,7 @@ std::string TFMXTransporte::AutenticacaoEcoTraceMETODO() {
                       "{\"msg\": " + json::textoJson(texto) + ", \"success\": false}");
     }
     if (resposta.empty()) return {};
-    return json::LeituraJson::ler(resposta).membro("token");
+    return tokenDaResposta(resposta);
 }
 
 std::string TFMXTransporte::AutenticacaoExceptionEcoTraceMETODO_IA() {
@@ -276,7 +286,7 @@ std::string TFMXTransporte::AutenticacaoExceptionEcoTraceMETODO_IA() {
         throw std::runtime_error(
             inicio + " Mensagem: " + json::LeituraJson::ler(resposta.corpo).membro("message"));
     }
-    return json::LeituraJson::ler(resposta.corpo).membro("token");
+    return tokenDaResposta(resposta.corpo);
 }
 
 }  // namespace zanto

@@ -6,12 +6,14 @@
 #include "platform/Connection.h"
 #include "platform/DatabaseError.h"
 #include "platform/Query.h"
+#include "support/NumericLocale.h"
 #include "support/TestDatabase.h"
 
 namespace zanto {
 namespace {
 
 using teste::AmbienteTeste;
+using teste::NumerosDoLocale;
 using teste::TestDatabase;
 
 class DataLayer : public ::testing::Test {
@@ -22,26 +24,6 @@ protected:
     }
     TestDatabase banco;
     Connection conexao;
-};
-
-// Switches LC_NUMERIC for one scope, as a Qt application under a Portuguese desktop does.
-class NumerosDoLocale {
-public:
-    explicit NumerosDoLocale(std::initializer_list<const char*> nomes)
-        : antes_(std::setlocale(LC_NUMERIC, nullptr)) {
-        for (const char* nome : nomes)
-            if (std::setlocale(LC_NUMERIC, nome)) {
-                nome_ = nome;
-                break;
-            }
-    }
-    ~NumerosDoLocale() { std::setlocale(LC_NUMERIC, antes_.c_str()); }
-    NumerosDoLocale(const NumerosDoLocale&) = delete;
-    NumerosDoLocale& operator=(const NumerosDoLocale&) = delete;
-    const std::string& nome() const { return nome_; }
-
-private:
-    std::string antes_, nome_;
 };
 
 void verificarTiposDeColuna(Connection& conexao) {
@@ -143,6 +125,38 @@ TEST_F(DataLayer, ErrosTrazemATextoDoServidorETransacoesDesfazem) {
     Query(conexao, "INSERT INTO t VALUES (2)").executar();
     conexao.confirmar();
     EXPECT_EQ(Query(conexao, "SELECT count(*) FROM t").abrir().valor(0).toInt(), 1);
+}
+
+// COMMIT of a transaction that met an error is a rollback on the server: it must fail loudly,
+// leave nothing stored and leave the connection ready for the next transaction.
+TEST_F(DataLayer, ConfirmarTransacaoComErroFalhaENadaFica) {
+    conexao.executarDireto("CREATE TABLE t (id numeric(5,0) PRIMARY KEY)");
+    conexao.iniciarTransacao();
+    Query(conexao, "INSERT INTO t VALUES (1)").executar();
+    // The error is caught by the caller, as a swallowing error handler would.
+    EXPECT_THROW(Query(conexao, "SELECT * FROM nao_existe").abrir(), DatabaseError);
+    try {
+        conexao.confirmar();
+        FAIL() << "a rolled-back transaction was reported as committed";
+    } catch (const DatabaseError& erro) {
+        EXPECT_STREQ(erro.what(), "A transação foi desfeita pelo servidor: nada foi gravado.");
+    }
+    EXPECT_FALSE(conexao.emTransacao());
+    EXPECT_EQ(Query(conexao, "SELECT count(*) FROM t").abrir().valor(0).toInt(), 0);
+
+    conexao.iniciarTransacao();
+    Query(conexao, "INSERT INTO t VALUES (2)").executar();
+    EXPECT_NO_THROW(conexao.confirmar());
+    EXPECT_EQ(Query(conexao, "SELECT count(*) FROM t").abrir().valor(0).toInt(), 1);
+}
+
+// A text with a NUL byte cannot be stored: it is refused instead of being cut at the NUL.
+TEST_F(DataLayer, TextoComNulERecusado) {
+    conexao.executarDireto("CREATE TABLE t (nome varchar(20))");
+    Query inserir(conexao, "INSERT INTO t VALUES (:nome)");
+    inserir.bind("nome", Value(std::string("abc\0def", 7)));
+    EXPECT_THROW(inserir.executar(), DatabaseError);
+    EXPECT_EQ(Query(conexao, "SELECT count(*) FROM t").abrir().valor(0).toInt(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "registration/RegistrationFixture.h"
@@ -284,6 +285,76 @@ TEST_F(ConfirmacaoComPlataforma, SequencialFinalELoteSemDados) {
     ASSERT_EQ(linhas.size(), 2u);
     EXPECT_EQ(linhas[0].identificador, "Lote 1004-4 - Sequêncial 103");
     EXPECT_EQ(linhas[1].identificador, "Lote  - Sequêncial 0");
+}
+
+// A database error inside the platform step (the resource table refused to the station, a lock
+// held too long on it) aborts the transaction on the server: the confirmation fails with both
+// lines on the screen, stores nothing, and succeeds once the database is back to normal.
+TEST_F(ConfirmacaoComPlataforma, ErroDeBancoNaPlataformaFalhaAConfirmacao) {
+    struct Caso {
+        const char* nome;
+        std::function<void()> provocar, desfazer;
+        std::string tecnica;
+    };
+    const auto& ambiente = AmbienteTeste::atual();
+    Connection bloqueio;
+    const std::vector<Caso> casos = {
+        {"sem permissão",
+         [&] { banco.admin("REVOKE SELECT ON zanto_mat.integracao_recurso FROM zanto_user"); },
+         [&] { banco.admin("GRANT SELECT ON zanto_mat.integracao_recurso TO zanto_user"); },
+         "Mensagem Técnica: permission denied for table integracao_recurso"},
+        {"tabela bloqueada",
+         [&] {
+             bloqueio.open(
+                 {ambiente.host, ambiente.porta, banco.nome(), "postgres", ambiente.senhaAdmin});
+             bloqueio.iniciarTransacao();
+             bloqueio.executarDireto(
+                 "LOCK TABLE zanto_mat.integracao_recurso IN ACCESS EXCLUSIVE MODE");
+             conexaoPrincipal().executarDireto("SET lock_timeout = '200ms'");
+         },
+         [&] {
+             bloqueio.desfazer();
+             bloqueio.close();
+             conexaoPrincipal().executarDireto("RESET lock_timeout");
+         },
+         "Mensagem Técnica: canceling statement due to lock timeout"},
+    };
+    PlataformaSimulada plataforma;
+    configurarPlataforma(banco, plataforma.url());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        reiniciar();
+        regras.plataforma = true;
+        regras.etiquetasSimuladas = true;
+        regras.etiquetasIdentificacao = 0;
+        regras.Parametros.metodoIdentificaAnimalAbate = Value("E");
+        lerSemDia("0105359999999999");
+        regras.RegistroAbate.especie.idEspecieGado = Value(1);
+        const long long antes = registros(), historicoAntes = historicos();
+        const std::size_t enviosAntes = pedidosDeRecurso(plataforma).size();
+        c.provocar();
+        regras.btnConfirmaClick();
+        c.desfazer();
+
+        EXPECT_NE(view.linhaMensagem.texto, "CONFIRMADO!");
+        EXPECT_EQ(view.linhaMensagem.texto, "Falha na Integração Ecotrace - Correlacionamento");
+        EXPECT_EQ(view.linhaMensagem.cor, Cor::Vermelho);
+        EXPECT_EQ(view.linhaTecnica.texto, c.tecnica);
+        EXPECT_EQ(regras.operacaoTela.atalhoAcionado, 123);
+        EXPECT_EQ(regras.etiquetasIdentificacao, 0);
+        EXPECT_FALSE(conexaoPrincipal().emTransacao());
+        EXPECT_EQ(registros(), antes);
+        EXPECT_EQ(historicos(), historicoAntes);
+        EXPECT_TRUE(linhasLog().empty());
+        EXPECT_EQ(pedidosDeRecurso(plataforma).size(), enviosAntes);
+
+        regras.btnConfirmaClick();
+        EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!") << view.linhaTecnica.texto;
+        EXPECT_EQ(registros(), antes + 1);
+        banco.admin("DELETE FROM zanto_mat.integracao_log");
+        banco.admin("DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = " +
+                    regras.RegistroAbate.idRegistroAbate.toString());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <limits>
+
 #include "platform/JsonTexto.h"
+#include "support/NumericLocale.h"
 #include "traceability/TFMXTransporte.h"
 #include "traceability/TFMXUtils.h"
 
@@ -40,6 +44,38 @@ TEST(TraceabilityJson, RealComDuasCasasEntreAspas) {
     EXPECT_EQ(json::realJson(0), "\"0.00\"");
     EXPECT_EQ(json::realJson(1234567.891), "\"1234567.89\"");
     EXPECT_EQ(json::realJson(-3.2), "\"-3.20\"");
+}
+
+// The host may run with a comma locale: decimals written and read back keep the ".".
+TEST(TraceabilityJson, DecimaisComPontoSobLocaleDeVirgula) {
+    teste::NumerosDoLocale locale({"pt_BR.UTF-8", "pt_BR.utf8"});
+    ASSERT_FALSE(locale.nome().empty()) << "scripts/install-deps.sh generates pt_BR.UTF-8";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    EXPECT_EQ(json::realJson(250.5), "\"250.50\"");
+    EXPECT_EQ(json::realJson(-0.001), "\"0.00\"");
+    EXPECT_EQ(ObjetoJson().real("peso", 1234.567).json(), "{\"peso\":\"1234.57\"}");
+    EXPECT_EQ(LeituraJson::ler(R"({"a":250.5})").membro("a"), "\"250.50\"");
+    EXPECT_EQ(LeituraJson::ler(R"({"a":{"b":[0.5]}})").membro("a"), "{\"b\":[\"0.50\"]}");
+}
+
+// Values far from the usual weights are written whole, never cut.
+TEST(TraceabilityJson, RealGrandeEscritoPorInteiro) {
+    const std::string texto = json::realJson(1e300);
+    EXPECT_EQ(texto.size(), 301u + 3u + 2u);  // 301 digits, ".00", the quotes
+    EXPECT_EQ(texto.substr(texto.size() - 4), ".00\"");
+    EXPECT_THROW(json::realJson(std::numeric_limits<double>::infinity()), json::ErroJson);
+}
+
+// Nested objects are written back with their members in the order they came, not sorted.
+TEST(TraceabilityJson, ObjetosAninhadosMantemAOrdem) {
+    const char* texto = R"({"z":1,"a":{"zeta":1,"alfa":[{"s":"1","c":"2"}],"meio":null}})";
+    EXPECT_EQ(LeituraJson::ler(texto).texto(),
+              R"({"z":1,"a":{"zeta":1,"alfa":[{"s":"1","c":"2"}],"meio":null}})");
+    EXPECT_EQ(LeituraJson::ler(texto).membro("a"),
+              R"({"zeta":1,"alfa":[{"s":"1","c":"2"}],"meio":null})");
+    ObjetoJson objeto;
+    objeto.inteiro("b", 1).bruto("a", LeituraJson::ler(R"({"y":2,"x":1})").texto());
+    EXPECT_EQ(objeto.json(), R"({"b":1,"a":{"y":2,"x":1}})");
 }
 
 TEST(TraceabilityJson, ObjetoMantemOrdemESubstituiChaveIgualSemCaixa) {

@@ -101,6 +101,29 @@ TEST_F(LogEcotrace, FalhaAoGravarNaoAtingeQuemChamou) {
     EXPECT_EQ(linhasLog().size(), 2u);
 }
 
+// A platform reply that is no valid UTF-8 and holds a NUL still leaves its row: the bad bytes
+// are stored as U+FFFD. So do such characters in the sent text and in a decoded message.
+TEST_F(LogEcotrace, RespostaComBytesInvalidosAindaRegistrada) {
+    PlataformaSimulada plataforma({"--fault", "invalid-bytes", "--fault-path", "/api"});
+    configurarPlataforma(banco, plataforma.url());
+    eco.setCodigoEmpresaAutenticacao(1);
+    ResultSet dados = Query(conexaoPrincipal(), "SELECT 7 AS nr_sequencial").abrir();
+    EXPECT_TRUE(eco.EnviaCorrelacionamentoAbateEcotraceMETODO(&dados));
+    ASSERT_EQ(pedidosDeRecurso(plataforma).size(), 1u);
+    eco.GravarLogEcotrace(std::string("envio \0 \xC3", 9), R"({"msg":"a\u0000b","success":true})");
+
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    const auto linhas = linhasLog();
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0].situacao, "Executada");
+    EXPECT_EQ(linhas[0].mensagem, "Peso " + r + r + " inv" + r + "lido " + r + " fim");
+    EXPECT_EQ(linhas[0].retorno,
+              "{\"msg\":\"Peso " + r + r + " inv" + r + "lido " + r + " fim\",\"success\":true}");
+    EXPECT_EQ(linhas[1].envio, "envio " + r + " " + r);
+    EXPECT_EQ(linhas[1].mensagem, "a" + r + "b");
+    EXPECT_EQ(linhas[1].retorno, R"({"msg":"a\u0000b","success":true})");
+}
+
 // The readable view decodes the escapes of the sent text and names the resource.
 TEST_F(LogEcotrace, VisaoLegivelDoLog) {
     eco.GravarLogEcotrace(R"({"v_forn_ie":"Fazenda\u0020S\u00E3o\u0020Jo\u00E3o"})",

@@ -4,6 +4,7 @@
 #include "platform/JsonTexto.h"
 #include "platform/Query.h"
 #include "support/Connected.h"
+#include "support/NumericLocale.h"
 #include "traceability/UMapeamentoDadosParaJSON.h"
 
 namespace zanto {
@@ -194,6 +195,26 @@ TEST_F(Mapeamento, CadaTabelaSobreOsDadosDaSuaOperacao) {
                 << caso.nome << ": " << entrada.item.NomeColunaAPI();
         }
     }
+}
+
+// Under a comma locale the weight payload still carries "250.50", and the notes nested in a
+// schedule object keep the order of their members.
+TEST_F(Mapeamento, PesoComPontoEObjetosAninhadosNaOrdem) {
+    ResultSet dados = consulta(
+        "SELECT date '2026-01-02' AS data_abate, 7::numeric(6,0) AS sequencia, 1 AS carcaca, "
+        "250.5::numeric(8,2) AS peso, '1001-1'::varchar AS id_lote_ecotrace");
+    {
+        teste::NumerosDoLocale locale({"pt_BR.UTF-8", "pt_BR.utf8"});
+        ASSERT_FALSE(locale.nome().empty()) << "scripts/install-deps.sh generates pt_BR.UTF-8";
+        EXPECT_EQ(MontarJSONObjeto(&dados, MapeamentoAtualizaPesoResgate),
+                  "{\"in_dt_abate\":\"2026-01-02\",\"in_nr_sequencial\":7,\"in_nr_banda\":1,"
+                  "\"in_peso\":\"250.50\",\"in_nr_lote_abate\":\"1001-1\"}");
+    }
+    const std::string notas = R"([{"serie":"1","numero":"1001","chave":"K"}])";
+    const std::string objeto = MontarJSONObjeto(&dados, MapeamentoCancelaPeso, notas, true);
+    const std::string sufixo = ",\"notas_fiscais\":" + notas + "}";
+    ASSERT_GE(objeto.size(), sufixo.size());
+    EXPECT_EQ(objeto.substr(objeto.size() - sufixo.size()), sufixo);
 }
 
 }  // namespace

@@ -186,6 +186,35 @@ TEST_F(Transporte, FalhasDoPedidoDeToken) {
     }
 }
 
+// A token is put into a request header: one with a line break, a blank, a control character or
+// anything beyond ASCII is refused by all three token requests and never sent on.
+TEST_F(Transporte, TokenForaDoAsciiVisivelERecusado) {
+    const char* tokens[] = {"abc\r\nX-Injetado: 1", "abc def", "abc\tdef", "abc\x7F",
+                            "t\xC3\xB6ken"};
+    for (const char* invalido : tokens) {
+        SCOPED_TRACE(invalido);
+        PlataformaSimulada plataforma({"--token", invalido});
+        banco.admin("DELETE FROM zanto_mat.integracao_api");
+        configurar(plataforma.url());
+        EXPECT_EQ(falha([&] { transporte.AutenticacaoExceptionEcoTraceMETODO(); }),
+                  "Token recebido da plataforma é inválido");
+        EXPECT_EQ(falha([&] { transporte.AutenticacaoExceptionEcoTraceMETODO_IA(); }),
+                  "Token recebido da plataforma é inválido");
+        EXPECT_EQ(falha([&] { transporte.AutenticacaoEcoTraceMETODO(); }),
+                  "Token recebido da plataforma é inválido");
+        EXPECT_EQ(plataforma.registros().size(), 3u);  // the three token requests only
+    }
+    // Every visible ASCII character is taken and sent as it came.
+    const std::string valido = "aZ09.-_~!#$%&'*+/=?^`|{}()<>@,;:[]\\\"";
+    PlataformaSimulada plataforma({"--token", valido});
+    banco.admin("DELETE FROM zanto_mat.integracao_api");
+    configurar(plataforma.url());
+    token = transporte.AutenticacaoExceptionEcoTraceMETODO();
+    EXPECT_EQ(token, valido);
+    EXPECT_TRUE(transporte.ExecutarRequisicao(kTokenXAccess, token, "{}"));
+    EXPECT_EQ(ler(plataforma.registros().back(), "token_valid"), "true");
+}
+
 TEST_F(Transporte, TokenComTresTentativasRegistraCadaFalha) {
     std::vector<std::pair<std::string, std::string>> linhas;
     transporte.GravarLog = [&](const std::string& enviado, const std::string& retorno) {
