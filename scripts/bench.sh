@@ -9,7 +9,8 @@
 #     --scale         a scale to run at (repeat it for more); registrations default to half the
 #                     DIAs and lots to one per 500 DIAs. Default: 1000000 and 10000000 (the 10x
 #                     history of the growth check; about 25 minutes and 15 GB more)
-#     BENCHMARK       default: scan_bench screen_bench confirmation_bench (in that order)
+#     BENCHMARK       default: scan_bench screen_bench confirmation_bench search_bench (in that
+#                     order)
 # Environment:
 #   ZANTO_BENCH_BUILD_DIR   build folder (default build-bench)
 #   ZANTO_BENCH_SCALE       "DIAS REGISTROS LOTES": one scale, as a single --scale would
@@ -46,7 +47,7 @@ if [ ${#SCALES[@]} -eq 0 ]; then
     SCALES=(1000000 10000000)
   fi
 fi
-[ ${#BENCHES[@]} -gt 0 ] || BENCHES=(scan_bench screen_bench confirmation_bench)
+[ ${#BENCHES[@]} -gt 0 ] || BENCHES=(scan_bench screen_bench confirmation_bench search_bench)
 
 # "DIAS[:REGISTROS[:LOTES]]" -> "DIAS REGISTROS LOTES", checked.
 scale_triple() {

@@ -10,7 +10,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SECONDS_EACH=${1:-60}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(leitor_pacotes numedit texto_conexao configuracao brinco json_plataforma)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(leitor_pacotes numedit numedit_edicao texto_conexao configuracao brinco
+  json_plataforma parametros_sql)
 BUILD=${ZANTO_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
 
 CC=clang-14 CXX=clang++-14 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -23,6 +23,20 @@ bool ehPadrao(std::string_view operador) {
 
 }  // namespace
 
+std::string mensagemPesquisaDemorada(std::chrono::milliseconds limite) {
+    const long long ms = limite.count();
+    std::string segundos;
+    if (ms % 1000 == 0) {
+        segundos = std::to_string(ms / 1000) + (ms == 1000 ? " segundo" : " segundos");
+    } else {
+        // Tenths, with the decimal comma: "0,5 segundo".
+        const long long decimos = (ms + 50) / 100;
+        segundos = std::to_string(decimos / 10) + "," + std::to_string(decimos % 10) +
+                   (decimos < 20 ? " segundo" : " segundos");
+    }
+    return "A pesquisa demorou mais que " + segundos + " e foi cancelada. Refine o filtro.";
+}
+
 std::string identificadorEntreAspas(std::string_view nome) {
     std::string saida = "\"";
     for (char c : nome) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,12 @@ inline constexpr const char* kMarcadorOrderBy = "/* Clausula ORDER BY */";
 
 // The bind variable that carries the typed word; the word never becomes statement text.
 inline constexpr const char* kParametroPalavra = "PALAVRA_PESQUISA";
+
+// How long a search's statement may run before the server cancels it.
+inline constexpr std::chrono::milliseconds kLimitePesquisaPadrao{10000};
+
+// What the user is told when a search was cancelled for running longer than `limite`.
+std::string mensagemPesquisaDemorada(std::chrono::milliseconds limite);
 
 // Entries of the operator chooser, in order.
 inline constexpr std::array<const char*, 9> kOperadoresPesquisa = {

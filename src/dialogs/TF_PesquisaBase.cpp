@@ -20,9 +20,18 @@
 #include "data/GlobalLibrary.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "dialogs/TModeloPesquisa.h"
+#include "platform/Connection.h"
+#include "platform/DatabaseError.h"
 #include "platform/Text.h"
 
 namespace zanto {
+
+namespace {
+
+// SQLSTATE of a statement the server cancelled (its time limit ran out).
+constexpr const char* kSqlStateCancelado = "57014";
+
+}  // namespace
 
 TCursorEspera::TCursorEspera() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -185,11 +194,25 @@ void TF_PesquisaBase::executar(const std::function<void()>& passo) {
 }
 
 void TF_PesquisaBase::abrirLinhas() {
-    Query consulta(conexaoPrincipal(), FConsulta.texto());
+    Connection& conexao = conexaoPrincipal();
+    Query consulta(conexao, FConsulta.texto());
     const auto& nomes = consulta.nomesParametros();
     if (std::find(nomes.begin(), nomes.end(), kParametroPalavra) != nomes.end())
         consulta.bind(kParametroPalavra, FValorPalavra);
-    FModelo->carregar(consulta.abrir());
+    ResultSet linhas;
+    try {
+        conexao.comLimiteDeTempo(FLimitePesquisa, [&] { linhas = consulta.abrir(); });
+    } catch (const DatabaseError& erro) {
+        if (erro.sqlState() == kSqlStateCancelado)
+            throw DatabaseError(mensagemPesquisaDemorada(FLimitePesquisa), erro.sqlState());
+        throw;
+    }
+    FModelo->carregar(std::move(linhas));
+    ajustarColunasGrade();
+}
+
+void TF_PesquisaBase::descreverColunas() {
+    FModelo->definirColunas(Query(conexaoPrincipal(), FConsulta.texto()).descrever());
     ajustarColunasGrade();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ class TF_PesquisaBase : public TCF_Global_Form7 {
     // first row. Errors are shown in an error box and the dialog stays open.
     void Localizar(bool fecharComUmaLinha = true);
 
+    // How long one of the dialog's statements may run; a longer one is cancelled by the server
+    // and reported with mensagemPesquisaDemorada, the dialog staying open.
+    std::chrono::milliseconds limitePesquisa() const { return FLimitePesquisa; }
+    void definirLimitePesquisa(std::chrono::milliseconds limite) { FLimitePesquisa = limite; }
+
   protected:
     bool FormKeyDown(QKeyEvent* evento) override;
 
@@ -68,8 +74,11 @@ class TF_PesquisaBase : public TCF_Global_Form7 {
 
     void definirConsulta(TLinhasConsulta consulta) { FConsulta = std::move(consulta); }
     TLinhasConsulta& consultaEditavel() { return FConsulta; }
-    // Runs the statement (binding the word when the condition uses it) into the grid.
+    // Runs the statement (binding the word when the condition uses it) into the grid, within
+    // the time limit.
     void abrirLinhas();
+    // The statement's columns, from the server's description of it: no row is read.
+    void descreverColunas();
     // Which grid columns show after the rows are (re)opened; "ROWID" columns never do.
     virtual void ajustarColunasGrade();
     void irParaPrimeiraLinha();
@@ -97,6 +106,7 @@ class TF_PesquisaBase : public TCF_Global_Form7 {
     TModeloPesquisa* FModelo;
     TLinhasConsulta FConsulta;
     Value FValorPalavra;
+    std::chrono::milliseconds FLimitePesquisa = kLimitePesquisaPadrao;
     QHBoxLayout* FLinhaOpcoes;
     QHBoxLayout* FLinhaAcimaGrade;
 };

@@ -75,9 +75,11 @@ void TF_PesquisaGlobal7::ordenarPorColuna(int coluna) {
     const auto& colunas = modelo().colunas();
     if (coluna < 0 || coluna >= int(colunas.size())) return;
     TCursorEspera espera;
+    // The rows held are the whole result: they are ordered here, without reading them again.
+    // The statement keeps the ordering for the searches that follow.
     consultaEditavel().substituirOrdenacao(
         "ORDER BY " + identificadorEntreAspas(colunas[std::size_t(coluna)].nomeOriginal) + " ASC");
-    abrirLinhas();
+    modelo().ordenarPor(coluna);
     if (modelo().quantidadeLinhas() > 0) irParaPrimeiraLinha();
 }
 

@@ -84,7 +84,9 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal7Report::Open() {
         const int operadorPadrao = p.DefaultOperator.toInt();
 
         MontarConsultaBase();
-        abrirLinhas();
+        // Only the columns are needed here: the rows are read once, by the search that runs
+        // when the dialog shows.
+        descreverColunas();
         const int colunas = int(modelo().colunas().size());
         if (FColunaResultado < 0 || FColunaResultado >= colunas)
             throw std::runtime_error("Field index out of range");
@@ -94,9 +96,11 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal7Report::Open() {
         preencherColunas();
         if (filtroAtivoVisivel()) removerColuna(p.nomeCampoAtivo);
         removerColuna("SEL");
+        FDimensionarColunas = false;
         if (colunas > 3) {
             Grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
             Grade->resizeColumnsToContents();
+            FDimensionarColunas = true;
         } else {
             Grade->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         }
@@ -179,6 +183,11 @@ void TF_PesquisaGlobal7Report::ajustarColunasGrade() {
     // have no grid column.
     const int visiveis = kColunasDados + (FMultipla ? 1 : 0);
     for (int c = visiveis; c < modelo().columnCount(); ++c) Grade->setColumnHidden(c, true);
+    // The columns fit the content of the first rows read after opening.
+    if (FDimensionarColunas && modelo().quantidadeLinhas() > 0) {
+        FDimensionarColunas = false;
+        Grade->resizeColumnsToContents();
+    }
 }
 
 void TF_PesquisaGlobal7Report::marcarLinhas(Marcacao marcacao) {

@@ -65,6 +65,7 @@ class TF_PesquisaGlobal7Report : public TF_PesquisaBase {
 
     bool FMultipla = false;
     int FColunaResultado = 0;
+    bool FDimensionarColunas = false;
 };
 
 // The one instance, created with the library and freed by LibExit; null outside that span.

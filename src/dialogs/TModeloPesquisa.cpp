@@ -1,6 +1,8 @@
 #include "dialogs/TModeloPesquisa.h"
 
+#include <QCollator>
 #include <QColor>
+#include <algorithm>
 
 #include "platform/Text.h"
 
@@ -8,16 +10,88 @@ namespace zanto {
 
 TModeloPesquisa::TModeloPesquisa(QObject* dono) : QAbstractTableModel(dono) {}
 
-void TModeloPesquisa::carregar(const ResultSet& resultado) {
+void TModeloPesquisa::carregar(ResultSet&& resultado) {
     beginResetModel();
     FColunas = resultado.colunas();
-    FLinhas.assign(resultado.quantidade(), {});
-    for (std::size_t l = 0; l < resultado.quantidade(); ++l) {
-        FLinhas[l].reserve(FColunas.size());
-        for (std::size_t c = 0; c < FColunas.size(); ++c)
-            FLinhas[l].push_back(resultado.valor(l, c));
-    }
+    FLinhas = resultado.tomarLinhas();
     endResetModel();
+}
+
+void TModeloPesquisa::definirColunas(std::vector<Column> colunas) {
+    beginResetModel();
+    FColunas = std::move(colunas);
+    FLinhas.clear();
+    endResetModel();
+}
+
+namespace {
+
+// Values compared by their kind rather than by their text.
+bool comparaPorTipo(const Value& v) {
+    return v.isNull() || v.isNumber() || v.isDateTime() || v.tipo() == ValueType::Boolean;
+}
+
+// -1, 0 or 1 as a is ordered before, with or after b; nulls go last. Values of different kinds
+// (a column of mixed texts and numbers) compare by their text.
+int compararValores(const Value& a, const Value& b) {
+    if (a.isNull() || b.isNull()) return int(a.isNull()) - int(b.isNull());
+    if (a.isNumber() && b.isNumber()) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.isDateTime() && b.isDateTime()) {
+        const DateTime x = a.toDateTime();
+        const DateTime y = b.toDateTime();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (a.tipo() == ValueType::Boolean && b.tipo() == ValueType::Boolean)
+        return int(a.toBool()) - int(b.toBool());
+    const std::string x = a.toString();
+    const std::string y = b.toString();
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+}  // namespace
+
+void TModeloPesquisa::ordenarPor(int coluna) {
+    if (coluna < 0 || coluna >= int(FColunas.size())) return;
+    const auto c = std::size_t(coluna);
+    const std::size_t n = FLinhas.size();
+    // Texts are compared with the user's collation, each converted once.
+    const QCollator colacao;
+    std::vector<QString> textos(n);
+    std::vector<bool> ehTexto(n);
+    for (std::size_t l = 0; l < n; ++l) {
+        const Value& v = FLinhas[l][c];
+        ehTexto[l] = !comparaPorTipo(v);
+        if (ehTexto[l]) textos[l] = QString::fromStdString(v.toString());
+    }
+    auto antes = [&](std::size_t x, std::size_t y) {
+        if (ehTexto[x] && ehTexto[y]) return colacao.compare(textos[x], textos[y]) < 0;
+        return compararValores(FLinhas[x][c], FLinhas[y][c]) < 0;
+    };
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<std::size_t> ordem(n);
+    for (std::size_t i = 0; i < n; ++i) ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(), antes);
+    // Each row moves once; the view's current and selected cells follow their rows.
+    std::vector<std::vector<Value>> ordenadas;
+    ordenadas.reserve(n);
+    std::vector<int> novaPosicao(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        ordenadas.push_back(std::move(FLinhas[ordem[i]]));
+        novaPosicao[ordem[i]] = int(i);
+    }
+    FLinhas = std::move(ordenadas);
+    const QModelIndexList anteriores = persistentIndexList();
+    QModelIndexList novos;
+    novos.reserve(anteriores.size());
+    for (const QModelIndex& indice : anteriores)
+        novos.push_back(index(novaPosicao[std::size_t(indice.row())], indice.column()));
+    changePersistentIndexList(anteriores, novos);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void TModeloPesquisa::fechar() {

@@ -15,9 +15,16 @@ class TModeloPesquisa : public QAbstractTableModel {
   public:
     explicit TModeloPesquisa(QObject* dono = nullptr);
 
-    void carregar(const ResultSet& resultado);
+    // Takes the result's columns and rows (the rows are moved, not copied).
+    void carregar(ResultSet&& resultado);
+    // Knows the columns of a statement before any row is read; the rows are closed.
+    void definirColunas(std::vector<Column> colunas);
     // Closes the rows; the columns stay known for naming them in the next statement.
     void fechar();
+    // Orders the rows held by one column, ascending, as the server orders them: nulls last,
+    // numbers by value, dates by time, texts by the user's collation; equal values keep their
+    // order. No row is read again.
+    void ordenarPor(int coluna);
 
     const std::vector<Column>& colunas() const { return FColunas; }
     int indiceColuna(std::string_view nome) const;

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -111,6 +112,65 @@ void Connection::executarDireto(const std::string& sql) {
     PGconn* pg = handle();
     PgResult resultado(aguardarServidor([&] { return PQexec(pg, sql.c_str()); }));
     verificarResultado(pg, resultado.get());
+}
+
+namespace {
+
+// Runs a statement and gives the first column of its only row.
+std::string valorDireto(PGconn* pg, const char* sql) {
+    PgResult resultado(PQexec(pg, sql));
+    verificarResultado(pg, resultado.get());
+    if (PQntuples(resultado.get()) < 1 || PQnfields(resultado.get()) < 1) return {};
+    return PQgetvalue(resultado.get(), 0, 0);
+}
+
+}  // namespace
+
+void Connection::comLimiteDeTempo(std::chrono::milliseconds limite,
+                                  const std::function<void()>& passo) {
+    // Zero would mean no limit at all.
+    const std::string valor = std::to_string(std::max<long long>(1, limite.count()));
+    // Undoes what failed; when even that fails (connection lost), the first error is the one
+    // that matters.
+    auto desfazerAoFalhar = [this](const char* sql) {
+        try {
+            executarDireto(sql);
+        } catch (const std::exception&) {
+        }
+    };
+    if (!emTransacao_) {
+        executarDireto("BEGIN; SET LOCAL statement_timeout = " + valor);
+        try {
+            passo();
+        } catch (...) {
+            desfazerAoFalhar("ROLLBACK");
+            throw;
+        }
+        executarDireto("COMMIT");
+        return;
+    }
+    const std::string anterior = aguardarServidor([&] {
+        ++contador_;
+        return valorDireto(handle(),
+                           "SAVEPOINT zanto_limite; SELECT current_setting('statement_timeout')");
+    });
+    executarDireto("SET LOCAL statement_timeout = " + valor);
+    try {
+        passo();
+    } catch (...) {
+        // Rolling back to the savepoint also undoes the SET LOCAL.
+        desfazerAoFalhar("ROLLBACK TO SAVEPOINT zanto_limite; RELEASE SAVEPOINT zanto_limite");
+        throw;
+    }
+    PGconn* pg = handle();
+    const char* parametros[] = {anterior.c_str()};
+    ++contador_;
+    PgResult resultado(aguardarServidor([&] {
+        return PQexecParams(pg, "SELECT set_config('statement_timeout', $1, true)", 1, nullptr,
+                            parametros, nullptr, nullptr, 0);
+    }));
+    verificarResultado(pg, resultado.get());
+    executarDireto("RELEASE SAVEPOINT zanto_limite");
 }
 
 void Connection::iniciarTransacao() {

@@ -49,6 +49,14 @@ public:
     // Runs a statement text without binds (SET, BEGIN, ...).
     void executarDireto(const std::string& sql);
 
+    // Runs `passo` with the server cancelling any of its statements that runs longer than
+    // `limite` (SQLSTATE 57014). Outside a transaction the statements run in a short transaction
+    // of their own, committed when `passo` returns and rolled back when it throws, so they take
+    // effect as if each committed on its own. Inside the caller's transaction they run under a
+    // savepoint: a failure (the limit among them) is undone alone and the caller's transaction
+    // stays usable, and the caller's own limit is back afterwards.
+    void comLimiteDeTempo(std::chrono::milliseconds limite, const std::function<void()>& passo);
+
     // Name of the server-side prepared statement for a statement text with n parameters,
     // preparing it on first use: repeated statements are parsed and planned once.
     const std::string& preparado(const std::string& sql, int quantidadeParametros);

@@ -197,6 +197,63 @@ const Value& ResultSet::valor(std::size_t linha, std::size_t coluna) const {
     return linhas_[linha][coluna];
 }
 
+namespace {
+
+// End (one past) of the quoted text or identifier opened by the quote at `inicio`: the same
+// quote doubled stays inside; with `barraEscapa` (an E'' string) a backslash escapes the next
+// character. Unterminated: the end of the statement.
+std::size_t fimDeAspas(std::string_view sql, std::size_t inicio, bool barraEscapa) {
+    const char aspa = sql[inicio];
+    std::size_t i = inicio + 1;
+    while (i < sql.size()) {
+        if (barraEscapa && sql[i] == '\\') {
+            i += 2;
+            continue;
+        }
+        if (sql[i] == aspa) {
+            if (i + 1 < sql.size() && sql[i + 1] == aspa) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return sql.size();
+}
+
+// The tag of a dollar quote ("$$" or "$name$") starting at `inicio`, or empty when none starts
+// there ("$1" is a positional parameter).
+std::string_view tagDolar(std::string_view sql, std::size_t inicio) {
+    std::size_t i = inicio + 1;
+    if (i < sql.size() && std::isdigit(static_cast<unsigned char>(sql[i]))) return {};
+    while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' ||
+                              static_cast<unsigned char>(sql[i]) >= 0x80))
+        ++i;
+    if (i >= sql.size() || sql[i] != '$') return {};
+    return sql.substr(inicio, i + 1 - inicio);
+}
+
+// End (one past) of a block comment starting at `inicio`; block comments nest.
+std::size_t fimDeComentario(std::string_view sql, std::size_t inicio) {
+    int nivel = 0;
+    std::size_t i = inicio;
+    while (i + 1 < sql.size()) {
+        if (sql[i] == '/' && sql[i + 1] == '*') {
+            ++nivel;
+            i += 2;
+        } else if (sql[i] == '*' && sql[i + 1] == '/') {
+            i += 2;
+            if (--nivel == 0) return i;
+        } else {
+            ++i;
+        }
+    }
+    return sql.size();
+}
+
+}  // namespace
+
 std::string converterParametros(std::string_view sql, std::vector<std::string>& nomes) {
     std::string saida;
     saida.reserve(sql.size() + 8);
@@ -207,31 +264,27 @@ std::string converterParametros(std::string_view sql, std::vector<std::string>& 
         saida.append(sql.substr(i, fim - i));
         i = fim;
     };
+    // True when the character before position p continues a word (an identifier or a number).
+    auto depoisDeNome = [&](std::size_t p) { return p > 0 && caractereDeNome(sql[p - 1]); };
     while (i < n) {
         const char c = sql[i];
         if (c == '\'' || c == '"') {
-            std::size_t fim = i + 1;
-            while (fim < n) {
-                if (sql[fim] == c) {
-                    if (fim + 1 < n && sql[fim + 1] == c) {
-                        fim += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++fim;
-            }
-            copiarAte(std::min(n, fim + 1));
+            // E'...' (escape string): a backslash escapes the quote after it.
+            const bool escape = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e') &&
+                                !depoisDeNome(i - 1);
+            copiarAte(fimDeAspas(sql, i, escape));
+        } else if (c == '$' && !depoisDeNome(i) && !tagDolar(sql, i).empty()) {
+            const std::string_view tag = tagDolar(sql, i);
+            const std::size_t fecha = sql.find(tag, i + tag.size());
+            copiarAte(fecha == std::string_view::npos ? n : fecha + tag.size());
         } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
             const std::size_t fim = sql.find('\n', i);
             copiarAte(fim == std::string_view::npos ? n : fim);
         } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-            const std::size_t fim = sql.find("*/", i + 2);
-            copiarAte(fim == std::string_view::npos ? n : fim + 2);
+            copiarAte(fimDeComentario(sql, i));
         } else if (c == ':' && i + 1 < n && (sql[i + 1] == ':' || sql[i + 1] == '=')) {
             copiarAte(i + 2);
-        } else if (c == ':' && i + 1 < n && caractereDeNome(sql[i + 1]) &&
-                   !(i > 0 && caractereDeNome(sql[i - 1]))) {
+        } else if (c == ':' && i + 1 < n && caractereDeNome(sql[i + 1]) && !depoisDeNome(i)) {
             std::size_t fim = i + 1;
             while (fim < n && caractereDeNome(sql[fim])) ++fim;
             const std::string nome = maiusculas(sql.substr(i + 1, fim - i - 1));

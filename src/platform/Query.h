@@ -61,6 +61,14 @@ public:
     const Value& valor(std::size_t coluna) const;
     const Value& valor(std::size_t linha, std::size_t coluna) const;
 
+    // Hands the rows over without copying them; the result is left without rows.
+    std::vector<std::vector<Value>> tomarLinhas() {
+        atual_ = 0;
+        std::vector<std::vector<Value>> linhas;
+        linhas.swap(linhas_);
+        return linhas;
+    }
+
 private:
     std::vector<Column> colunas_;
     std::vector<std::vector<Value>> linhas_;

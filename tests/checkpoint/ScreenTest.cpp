@@ -11,12 +11,13 @@
 
 #include "checkpoint/TF_PontoControlePesquisaLote.h"
 #include "checkpoint/TF_PontoControleRastreabilidade1.h"
-#include "dialogs/TBarraFerramentas.h"
-#include "dialogs/TF_Aviso.h"
 #include "devices/DevicesSupport.h"
 #include "devices/TComLed.h"
+#include "dialogs/TBarraFerramentas.h"
+#include "dialogs/TF_Aviso.h"
 #include "support/Connected.h"
 #include "support/EnvironmentGuard.h"
+#include "support/Modais.h"
 
 namespace zanto::teste {
 namespace {
@@ -69,8 +70,16 @@ protected:
                 return;
             }
             vigia.stop();
-            for (auto* botao : picker->findChildren<QToolButton*>())
-                if (botao->text() == "<F12> &Ok") botao->click();
+            // Without its Ok button the picker would stay open until the test's time-out.
+            executarNoModal([&] {
+                bool clicou = false;
+                for (auto* botao : picker->findChildren<QToolButton*>())
+                    if (botao->text() == "<F12> &Ok") {
+                        botao->click();
+                        clicou = true;
+                    }
+                ASSERT_TRUE(clicou) << "the lot picker has no \"<F12> &Ok\" button";
+            });
         });
         vigia.start();
         digitar(tela.get(), Qt::Key_F3);

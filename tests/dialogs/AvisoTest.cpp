@@ -13,6 +13,7 @@
 #include "dialogs/DialogsSupport.h"
 #include "dialogs/TF_Aviso.h"
 #include "platform/InstallationSettings.h"
+#include "support/Modais.h"
 
 using namespace zanto;
 using namespace zanto::teste;
@@ -20,8 +21,8 @@ using namespace zanto::teste;
 namespace {
 
 // Once a notice box is the active modal window, inspects it and then acts on it (clicks OK by
-// default), so that a modal show returns. Gives up after a few seconds so that a test fails
-// instead of hanging.
+// default), so that a modal show returns. A failed check closes the box at once; no box within a
+// few seconds fails the test, so that it never hangs.
 void quandoAvisoAbrir(std::function<void(TF_Aviso&)> agir) {
     auto* relogio = new QElapsedTimer;
     relogio->start();
@@ -34,7 +35,7 @@ void quandoAvisoAbrir(std::function<void(TF_Aviso&)> agir) {
         timer->deleteLater();
         delete relogio;
         if (aviso)
-            agir(*aviso);
+            executarNoModal([&] { agir(*aviso); });
         else
             ADD_FAILURE() << "no notice box was shown";
     });

@@ -18,39 +18,12 @@ using namespace zanto::teste;
 namespace {
 
 TEST(CondicaoPesquisa, TextoDaCondicao) {
+    // What rows the conditions find is checked on the database (CondicaoPorCaixaEOperador); the
+    // text is checked only where the test data cannot show it: upper-casing beyond ASCII.
     const Column nome{"NOME", "nome", ValueType::Text};
-    const Column id{"ID", "id", ValueType::Int32};
-    const Column aspas{"A\"B", "a\"b", ValueType::Text};
-    struct Caso {
-        Column coluna;
-        TCaixaPesquisa caixa;
-        const char* operador;
-        const char* palavra;
-        const char* condicao;
-        Value valor;
-    } casos[] = {
-        {nome, TCaixaPesquisa::Maiusculas, "Iniciado", " abc ",
-         "WHERE Upper(\"nome\") LIKE :PALAVRA_PESQUISA", "ABC%"},
-        {nome, TCaixaPesquisa::Minusculas, "Finalizado", "AbC",
-         "WHERE Lower(\"nome\") LIKE :PALAVRA_PESQUISA", "%abc"},
-        {nome, TCaixaPesquisa::Identico, "Contendo", "AbC", "WHERE \"nome\" LIKE :PALAVRA_PESQUISA",
-         "%AbC%"},
-        {nome, TCaixaPesquisa::Maiusculas, "<>", "ção",
-         "WHERE Upper(\"nome\") <> :PALAVRA_PESQUISA", "ÇÃO"},
-        {id, TCaixaPesquisa::Maiusculas, "=", "7",
-         "WHERE Upper(CAST(\"id\" AS text)) = :PALAVRA_PESQUISA", "7"},
-        {id, TCaixaPesquisa::Identico, ">=", "7", "WHERE \"id\" >= :PALAVRA_PESQUISA", "7"},
-        {id, TCaixaPesquisa::Identico, "Contendo", "7",
-         "WHERE CAST(\"id\" AS text) LIKE :PALAVRA_PESQUISA", "%7%"},
-        {id, TCaixaPesquisa::Identico, "=", "  ", "WHERE \"id\" = :PALAVRA_PESQUISA", Value()},
-        {aspas, TCaixaPesquisa::Identico, "<", "x", "WHERE \"a\"\"b\" < :PALAVRA_PESQUISA", "x"},
-    };
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(std::string(caso.operador) + " " + caso.palavra);
-        const TPredicado p = CondicaoPesquisa(caso.coluna, caso.caixa, caso.operador, caso.palavra);
-        EXPECT_EQ(p.comparacao, caso.condicao);
-        EXPECT_EQ(p.valor, caso.valor);
-    }
+    const TPredicado p = CondicaoPesquisa(nome, TCaixaPesquisa::Maiusculas, "<>", "ção");
+    EXPECT_EQ(p.comparacao, "WHERE Upper(\"nome\") <> :PALAVRA_PESQUISA");
+    EXPECT_EQ(p.valor, Value("ÇÃO"));
     EXPECT_THROW(Predicado("LIKE", "x"), std::invalid_argument);
 }
 
@@ -117,6 +90,11 @@ TEST_F(Pesquisa, CondicaoPorCaixaEOperador) {
         {"ID", C::Maiusculas, "Contendo", "3", {3}},
         {"ID", C::Identico, ">", "3", {4, 5}},
         {"ID", C::Identico, "=", "", {}},
+        {"ID", C::Identico, "=", "  ", {}},
+        {"ID", C::Maiusculas, "=", "4", {4}},
+        {"ID", C::Identico, ">=", "4", {4, 5}},
+        {"ID", C::Identico, "Contendo", "3", {3}},
+        {"NOME", C::Minusculas, "Finalizado", "ALFA", {2, 3}},
         // Quotes and semicolons stay part of the value.
         {"NOME", C::Identico, "=", injecao, {5}},
         {"NOME", C::Minusculas, "Contendo", "n; drop", {5}},
@@ -258,7 +236,6 @@ TEST_F(Pesquisa, OrdemPorOrderFieldEPorTituloDeColuna) {
         digitarNoFoco("alf");
         teclaNoFoco(Qt::Key_F3);
         EXPECT_EQ(valoresColuna(dialogo(), "ID"), (std::vector<std::string>{"1", "2", "3"}));
-        EXPECT_NE(dialogo().consulta().texto().find("ORDER BY \"id\" ASC"), std::string::npos);
     });
     // The caller names the column as the host reports it.
     EXPECT_EQ(dialogo().Open(kConsultaNomes, 1, 2, 3, pgStyle::pgWordSearch, "NOME"), Value());
@@ -308,6 +285,150 @@ TEST_F(Pesquisa, ErroDaConsultaChegaAoChamador) {
     EXPECT_EQ(dialogo().Open(kConsultaNomes, 1, 2, 3, pgStyle::pgWordSearch, ""), Value());
     ASSERT_EQ(respostas.textos.size(), 1u);
     EXPECT_NE(respostas.textos[0].find("abc"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Five rows as kConsultaNomes; every read of them takes five values of the temporary sequence
+// "leituras", and, while the session setting zanto.lento is '1', the statement sleeps 3 s.
+constexpr const char* kConsultaContada =
+    "SELECT id, nome, nextval('pg_temp.leituras') AS leitura FROM (VALUES (3, 'c'), (1, 'a'), "
+    "(5, 'e'), (2, 'b'), (4, 'd')) AS V(id, nome) WHERE (SELECT 1 FROM pg_sleep(CASE WHEN "
+    "current_setting('zanto.lento', true) = '1' THEN 3 ELSE 0 END)) = 1";
+
+class PesquisaContada : public Pesquisa {
+  protected:
+    void SetUp() override {
+        Pesquisa::SetUp();
+        conexaoPrincipal().executarDireto("CREATE TEMP SEQUENCE leituras");
+    }
+    // Rows read so far by the statements of kConsultaContada.
+    int linhasLidas() {
+        return Query(conexaoPrincipal(),
+                     "SELECT CASE WHEN is_called THEN last_value ELSE 0 END AS N "
+                     "FROM pg_temp.leituras")
+            .abrir()
+            .campo("N")
+            .toInt();
+    }
+    void lento(bool sim) {
+        conexaoPrincipal().executarDireto(std::string("SET zanto.lento = '") + (sim ? "1" : "0") +
+                                          "'");
+    }
+};
+
+void clicarTitulo(QTableView& grade, int coluna) {
+    QHeaderView* titulos = grade.horizontalHeader();
+    QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                      QPoint(titulos->sectionViewportPosition(coluna) + 4, 4));
+}
+
+TEST(PesquisaMensagens, PesquisaDemorada) {
+    using std::chrono::milliseconds;
+    const std::pair<milliseconds, const char*> casos[] = {
+        {milliseconds(10000), "10 segundos"},
+        {milliseconds(1000), "1 segundo"},
+        {milliseconds(500), "0,5 segundo"},
+        {milliseconds(2500), "2,5 segundos"},
+    };
+    for (const auto& [limite, texto] : casos)
+        EXPECT_EQ(mensagemPesquisaDemorada(limite), std::string("A pesquisa demorou mais que ") +
+                                                        texto +
+                                                        " e foi cancelada. Refine o filtro.");
+    EXPECT_EQ(kLimitePesquisaPadrao, milliseconds(10000));
+}
+
+TEST_F(PesquisaContada, TituloOrdenaAsLinhasSemLerDeNovo) {
+    ConduzDialogo conduz(dialogo(), [&] {
+        ASSERT_EQ(linhasLidas(), 5);
+        clicarTitulo(*dialogo().Grade, dialogo().modelo().indiceColuna("ID"));
+        EXPECT_EQ(valoresColuna(dialogo(), "ID"),
+                  (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+        EXPECT_EQ(valoresColuna(dialogo(), "NOME"),
+                  (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+        EXPECT_EQ(dialogo().Grade->currentIndex().row(), 0);
+        EXPECT_EQ(linhasLidas(), 5);
+        // The next search reads again, in the clicked order.
+        teclaNoFoco(Qt::Key_F3);
+        EXPECT_EQ(linhasLidas(), 10);
+        EXPECT_EQ(valoresColuna(dialogo(), "ID"),
+                  (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+        teclaNoFoco(Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialogo().Open(kConsultaContada, 1, 2, 3, pgStyle::pgWordSearch, ""), Value());
+    EXPECT_TRUE(conduz.executou());
+}
+
+TEST_F(PesquisaContada, PesquisaDemoradaECanceladaEODialogoContinua) {
+    dialogo().definirLimitePesquisa(std::chrono::milliseconds(500));
+    ResponderMensagens respostas;
+    ConduzDialogo conduz(dialogo(), [&] {
+        lento(true);
+        teclaNoFoco(Qt::Key_F3);
+        EXPECT_TRUE(dialogo().isVisible());
+        EXPECT_EQ(
+            respostas.textos,
+            (std::vector<std::string>{mensagemPesquisaDemorada(std::chrono::milliseconds(500))}));
+        EXPECT_EQ(valoresColuna(dialogo(), "ID").size(), 5u);  // the rows shown stay
+        lento(false);
+        // The message box took the activation with it: the keys go to the word field itself.
+        dialogo().Word_Search->setFocus();
+        QTest::keyClicks(dialogo().Word_Search, "c");
+        QTest::keyClick(dialogo().Word_Search, Qt::Key_Return);  // one row: OK
+    });
+    EXPECT_EQ(dialogo().Open(kConsultaContada, 1, 2, 3, pgStyle::pgWordSearch, ""), Value(3));
+    EXPECT_TRUE(conduz.executou());
+}
+
+TEST_F(PesquisaContada, ReportLeAsLinhasUmaVezEResisteAPesquisaDemorada) {
+    TF_PesquisaGlobal7Report& report = *F_PesquisaGlobal7Report;
+    report.definirLimitePesquisa(std::chrono::milliseconds(500));
+    report.parametrosPesquisa.Sql = kConsultaContada;
+    ResponderMensagens respostas;
+    ConduzDialogo conduz(report, [&] {
+        // Opening only described the statement; the search at showing read it once.
+        EXPECT_EQ(linhasLidas(), 5);
+        EXPECT_EQ(report.modelo().quantidadeLinhas(), 5);
+        lento(true);
+        teclaNoFoco(Qt::Key_F3);
+        EXPECT_TRUE(report.isVisible());
+        EXPECT_EQ(
+            respostas.textos,
+            (std::vector<std::string>{mensagemPesquisaDemorada(std::chrono::milliseconds(500))}));
+        lento(false);
+        // The message box took the activation with it: the keys go to the word field itself.
+        report.Word_Search->setFocus();
+        QTest::keyClicks(report.Word_Search, "d");
+        QTest::keyClick(report.Word_Search, Qt::Key_Return);  // one row: OK
+    });
+    EXPECT_EQ(report.Open(), (std::optional<std::vector<std::string>>{{"4"}}));
+    EXPECT_TRUE(conduz.executou());
+}
+
+// Ordering by a title on the client gives the server's ORDER BY: numbers by value, dates by
+// time, nulls last, equal values in the order they were.
+TEST_F(Pesquisa, OrdemNoClienteIgualAoServidor) {
+    const std::string sql =
+        "SELECT * FROM (VALUES (1, 10, 2.5::numeric(10,2), TIMESTAMP '2026-01-02 10:00', 'b'), "
+        "(2, 9, -1.25, TIMESTAMP '2025-12-31 23:59', NULL), (3, NULL, 2.5, NULL, 'a'), "
+        "(4, -3, NULL, TIMESTAMP '2026-01-02 09:00', 'ab'), (5, 10, 100, "
+        "TIMESTAMP '2026-01-02 10:00', 'b')) AS V(id, inteiro, valor, quando, texto)";
+    for (const char* coluna : {"inteiro", "valor", "quando", "texto"}) {
+        SCOPED_TRACE(coluna);
+        TModeloPesquisa cliente;
+        cliente.carregar(Query(conexaoPrincipal(), sql + " ORDER BY id").abrir());
+        cliente.ordenarPor(cliente.indiceColuna(coluna));
+        TModeloPesquisa servidor;
+        servidor.carregar(Query(conexaoPrincipal(), sql + " ORDER BY " + coluna + ", id").abrir());
+        std::vector<std::string> esperado, obtido;
+        for (int l = 0; l < 5; ++l) {
+            esperado.push_back(servidor.valor(l, 0).toString());
+            obtido.push_back(cliente.valor(l, 0).toString());
+        }
+        EXPECT_EQ(obtido, esperado);
+    }
 }
 
 }  // namespace

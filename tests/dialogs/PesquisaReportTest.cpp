@@ -136,7 +136,6 @@ TEST_F(PesquisaReport, FiltroDeAtivos) {
 
         QTest::mouseClick(d.chkAtivos, Qt::LeftButton);  // only Inativos
         EXPECT_EQ(valoresColuna(d, "ID"), (Textos{"2", "5"}));
-        EXPECT_NE(d.consulta().texto().find(" AND \"ativo\" = 0 "), std::string::npos);
 
         QTest::mouseClick(d.chkInativos, Qt::LeftButton);  // neither: message, rows kept
         EXPECT_EQ(respostas.textos, (Textos{kMensagemSituacao}));

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -16,11 +17,14 @@
 #include "dialogs/TF_PesquisaBase.h"
 #include "dialogs/TModeloPesquisa.h"
 #include "support/Connected.h"
+#include "support/Modais.h"
 
 namespace zanto::teste {
 
 // Runs `passos` inside a dialog's modal loop once the dialog shows and is active. A dialog the
-// steps leave open is cancelled, so that a failing step never hangs the test.
+// steps leave open is cancelled, and a failed check of the steps closes every modal window at
+// once, so that a failing step never hangs the test. A window left unanswered over the dialog
+// (an unexpected error box) fails the test after a few seconds and is closed.
 class ConduzDialogo {
   public:
     ConduzDialogo(QDialog& dialogo, std::function<void()> passos)
@@ -34,19 +38,40 @@ class ConduzDialogo {
 
   private:
     void verificar() {
+        vigiarOutrasJanelas();
+        if (FExecutou) return;
         if (!FDialogo.isVisible() || QApplication::activeModalWidget() != &FDialogo) return;
         if (QApplication::activeWindow() != &FDialogo && FRelogio.elapsed() < 2000) return;
-        FTimer.stop();
-        QCoreApplication::processEvents();
         FExecutou = true;
-        if (FDialogo.isVisible()) FPassos();
+        QCoreApplication::processEvents();
+        if (FDialogo.isVisible()) executarNoModal(FPassos);
         if (FDialogo.isVisible()) FDialogo.reject();
+    }
+
+    void vigiarOutrasJanelas() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == &FDialogo || !modal->isVisible()) {
+            FOutra = nullptr;
+            return;
+        }
+        if (modal != FOutra) {
+            FOutra = modal;
+            FDesde.start();
+            return;
+        }
+        if (FDesde.elapsed() < 5000) return;
+        ADD_FAILURE() << "unanswered " << descreverModal(modal) << " over "
+                      << descreverModal(&FDialogo);
+        FOutra = nullptr;
+        fecharModais();
     }
 
     QDialog& FDialogo;
     std::function<void()> FPassos;
     QTimer FTimer;
     QElapsedTimer FRelogio;
+    QElapsedTimer FDesde;
+    QPointer<QWidget> FOutra;
     bool FExecutou = false;
 };
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 #include "checkpoint/ScreenRecords.h"
+#include "support/Modais.h"
 
 namespace zanto::teste {
 
@@ -51,8 +52,9 @@ class PastaImpressoras {
 };
 
 // Answers modal windows: every time the active modal window changes (a window opens, or the
-// one under a closed window becomes active again), the next action runs on it. Message boxes
-// without an action left are closed. Actions run from their own event, so an action may open a
+// one under a closed window becomes active again), the next action runs on it; a failed check
+// of an action closes every modal window at once. Message boxes without an action left are
+// closed. Actions run from their own event, so an action may open a
 // nested modal window.
 class RespostasModais {
   public:
@@ -78,8 +80,10 @@ class RespostasModais {
         if (!acoes_.empty()) {
             auto acao = std::make_shared<Acao>(std::move(acoes_.front()));
             acoes_.erase(acoes_.begin());
+            // A failed check of the action closes the modal windows instead of leaving them
+            // waiting until the test's time-out.
             QTimer::singleShot(0, [acao, alvo] {
-                if (alvo) (*acao)(alvo);
+                if (alvo) executarNoModal([&] { (*acao)(alvo); });
             });
         } else if (qobject_cast<QMessageBox*>(modal) != nullptr) {
             QTimer::singleShot(0, [alvo] {

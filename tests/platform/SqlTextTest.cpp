@@ -12,15 +12,25 @@ TEST(NamedBinds, ConverteSoVariaveisForaDeTextosEComentarios) {
         const char* esperado;
         std::vector<std::string> nomes;
     } casos[] = {
-        {"SELECT * FROM t WHERE a = :A AND b = :b", "SELECT * FROM t WHERE a = $1 AND b = $2",
+        {"SELECT * FROM t WHERE a = :A AND b = :b",
+         "SELECT * FROM t WHERE a = $1 AND b = $2",
          {"A", "B"}},
         {"WHERE a = :x OR c = :X", "WHERE a = $1 OR c = $1", {"X"}},
-        {"SELECT ':nao', \"a:b\" FROM t WHERE x = :sim", "SELECT ':nao', \"a:b\" FROM t WHERE x = $1",
+        {"SELECT ':nao', \"a:b\" FROM t WHERE x = :sim",
+         "SELECT ':nao', \"a:b\" FROM t WHERE x = $1",
          {"SIM"}},
         {"SELECT 'it''s :no' , :p", "SELECT 'it''s :no' , $1", {"P"}},
         {"SELECT a::numeric, :v -- :comentario\n", "SELECT a::numeric, $1 -- :comentario\n", {"V"}},
         {"/* :c */ SELECT :Data_Abate", "/* :c */ SELECT $1", {"DATA_ABATE"}},
         {"x := :y", "x := $1", {"Y"}},
+        // Dollar-quoted and E'' strings and nested comments keep their text.
+        {"SELECT $$ :nao $$, $t$ it's :nao $t$ || :sim",
+         "SELECT $$ :nao $$, $t$ it's :nao $t$ || $1",
+         {"SIM"}},
+        {"SELECT E'it\\'s :nao', e'\\\\', :p", "SELECT E'it\\'s :nao', e'\\\\', $1", {"P"}},
+        {"/* a /* :nao */ :nao */ SELECT :p", "/* a /* :nao */ :nao */ SELECT $1", {"P"}},
+        // Only an E right before the quote, not the end of a word, makes an escape string.
+        {"SELECT more'\\', a$b$ = :p$1", "SELECT more'\\', a$b$ = $1", {"P$1"}},
     };
     for (const auto& caso : casos) {
         std::vector<std::string> nomes;
