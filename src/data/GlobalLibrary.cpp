@@ -10,6 +10,7 @@
 #include "data/Sessao.h"
 #include "platform/DatabaseError.h"
 #include "platform/DateTime.h"
+#include "platform/Diagnostico.h"
 #include "platform/InstallationSettings.h"
 #include "platform/Query.h"
 #include "platform/SqlDialect.h"
@@ -38,7 +39,18 @@ void TGlobal_Library::conectar() {
     DBXConnection.aoConectar = [this](Connection& c) { prepararSessao(c); };
     DBXConnection.open(params_);
     conectou_ = true;
+    const ServidorConectado s = servidorConectado(DBXConnection);
+    const auto copia = observadores_;  // an observer may stop observing while told
+    for (const auto& [id, o] : copia)
+        if (o.aoConectar) o.aoConectar(s.host + ":" + s.porta);
 }
+
+int TGlobal_Library::observarConexao(ObservadorConexao observador) {
+    observadores_[++proximoObservador_] = std::move(observador);
+    return proximoObservador_;
+}
+
+void TGlobal_Library::deixarDeObservarConexao(int id) { observadores_.erase(id); }
 
 void TGlobal_Library::reconectarSePerdida() {
     // Inside a transaction the loss must reach the transaction's owner, which rolls back: a new
@@ -46,9 +58,11 @@ void TGlobal_Library::reconectarSePerdida() {
     if (!conectou_ || DBXConnection.emTransacao() || DBXConnection.viva()) return;
     try {
         conectar();
-    } catch (const ConexaoPerdida&) {
-        throw;
     } catch (const std::exception& erro) {
+        const auto copia = observadores_;
+        for (const auto& [id, o] : copia)
+            if (o.aoFalharReconexao) o.aoFalharReconexao(erro.what());
+        if (dynamic_cast<const ConexaoPerdida*>(&erro)) throw;
         throw ConexaoPerdida(erro.what());
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 
 #include "platform/Connection.h"
@@ -31,6 +33,14 @@ public:
     void reconectarSePerdida();
 
     void SetEmpresa(double empresa);
+    // Observers of the main connection (the screens' status lines): told "host:port" after
+    // every connect, and the error when connecting again after a loss failed.
+    struct ObservadorConexao {
+        std::function<void(const std::string& servidor)> aoConectar;
+        std::function<void(const std::string& erro)> aoFalharReconexao;
+    };
+    int observarConexao(ObservadorConexao observador);
+    void deixarDeObservarConexao(int id);
     void SaveLog(const std::string& msg, const std::string& Nome);
 
 private:
@@ -39,7 +49,9 @@ private:
     ConnectionParams params_;
     std::string defaultCompany_;
     bool definidos_ = false;
-    bool conectou_ = false;  // connected once: a closed connection since then was lost
+    bool conectou_ = false;
+    std::map<int, ObservadorConexao> observadores_;
+    int proximoObservador_ = 0;  // connected once: a closed connection since then was lost
 };
 
 // The one instance, created at load and destroyed by LibExit; null outside that span.
