@@ -21,6 +21,8 @@ PACKAGES=(
   openssl ca-certificates
   # tools the scripts use; locales for the comma-decimal locale the tests read numbers under
   procps iproute2 binutils locales jq
+  # Debian packages of the station (scripts/package.sh): shared-library dependencies, checks
+  dpkg-dev lintian
 )
 
 missing=()

@@ -9,6 +9,12 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 "$ROOT/scripts/install-deps.sh"
 BUILD=${ZANTO_TEST_BUILD_DIR:-$ROOT/build-test}
 "$ROOT/scripts/build.sh" --sanitize "$BUILD"
+# The station's Debian packages, for the test that installs them (ZANTO_PACKAGE_TEST=0 skips
+# building them; that test is then skipped).
+if [ "${ZANTO_PACKAGE_TEST:-1}" != 0 ]; then
+  "$ROOT/scripts/package.sh" "${ZANTO_PACKAGE_BUILD_DIR:-$ROOT/build-package}"
+  export ZANTO_TEST_PACKAGE_DIR=${ZANTO_PACKAGE_BUILD_DIR:-$ROOT/build-package}
+fi
 
 WORK=$(mktemp -d /tmp/zanto-test.XXXXXX)
 cleanup() {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+
+#include "station/VerificacaoEstacao.h"
 
 namespace {
 
@@ -26,12 +29,18 @@ struct Opcoes {
     std::string servidor, usuario, empresa, biblioteca;
     bool modal = true;
     bool definirEmpresa = false;
+    bool verificar = false;
+    bool json = false;
 };
 
 void uso(std::ostream& saida) {
     saida << "Usage: zanto-host --server [HOST[:PORT]/]DATABASE --user NAME [--company N]\n"
              "                  [--set-company N] [--non-modal] [--library PATH]\n"
+             "       zanto-host --check [--json] --server ... --user NAME [--company N]\n"
              "Opens the traceability checkpoint screen of the checkpoint library.\n"
+             "--check checks the station instead (database, role password, clocks, station\n"
+             "rows, today's schedule, readers, label ports and layouts, platform), one line\n"
+             "each; --json prints the result as JSON. Exit status 0 only when all pass.\n"
              "The password is read from ZANTO_DB_PASSWORD, or asked for on the terminal.\n"
              "--company fills DEFAULT COMPANY of the connection text; --set-company calls\n"
              "SetEmpresa after connecting.\n";
@@ -60,10 +69,15 @@ bool lerOpcoes(int argc, char** argv, Opcoes& o) {
             o.modal = false;
         } else if (arg == "--modal") {
             o.modal = true;
+        } else if (arg == "--check") {
+            o.verificar = true;
+        } else if (arg == "--json") {
+            o.json = true;
         } else {
             return false;
         }
     }
+    if (o.json && !o.verificar) return false;
     return !o.servidor.empty() && !o.usuario.empty();
 }
 
@@ -113,6 +127,23 @@ std::string paraWindows1252(const std::string& utf8) {
     return saida;
 }
 
+// The station check: connects as the screen does and reports each check, without opening the
+// screen. Exit status 0 only when every check passed.
+int verificarEstacao(int argc, char** argv, const Opcoes& o) {
+    // Serial ports need an application object on this thread; no window is shown.
+    QCoreApplication aplicacao(argc, argv);
+    const zanto::AcessoVerificacao acesso{o.servidor, o.usuario, lerSenha(), o.empresa};
+    const auto itens = zanto::verificarEstacao(acesso, [&](const zanto::ItemVerificacao& item) {
+        if (!o.json) std::cout << zanto::linhaVerificacao(item) << std::endl;
+    });
+    const bool aprovada = zanto::verificacaoAprovada(itens);
+    if (o.json)
+        std::cout << zanto::relatorioJsonVerificacao(itens) << "\n";
+    else
+        std::cout << (aprovada ? "station check passed" : "station check FAILED") << "\n";
+    return aprovada ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +152,7 @@ int main(int argc, char** argv) {
         uso(std::cerr);
         return 2;
     }
+    if (opcoes.verificar) return verificarEstacao(argc, argv, opcoes);
     if (opcoes.biblioteca.empty()) {
         std::error_code erro;
         const auto exe = std::filesystem::read_symlink("/proc/self/exe", erro);
@@ -156,9 +188,9 @@ int main(int argc, char** argv) {
         return true;
     };
 
-    const std::string texto = "SERVER NAME=" + opcoes.servidor + "\r\nUSER NAME=" +
-                              opcoes.usuario + "\r\nPASSWORD=" + lerSenha() +
-                              "\r\nDEFAULT COMPANY=" + (opcoes.definirEmpresa ? "" : opcoes.empresa);
+    const std::string texto = "SERVER NAME=" + opcoes.servidor + "\r\nUSER NAME=" + opcoes.usuario +
+                              "\r\nPASSWORD=" + lerSenha() + "\r\nDEFAULT COMPANY=" +
+                              (opcoes.definirEmpresa ? "" : opcoes.empresa);
     const std::string ansi = paraWindows1252(texto);
     if (!falhou("DBSyncXE", dbSync(nullptr, nullptr, ansi.c_str()))) {
         const bool empresaOk = !opcoes.definirEmpresa ||

@@ -5,11 +5,14 @@
 #include <string>
 
 #include "checkpoint/FilaLeituras.h"
+#include "checkpoint/LinhaEstado.h"
 #include "labels/ImpressaoEtiquetas.h"
 #include "platform/Query.h"
 #include "registration/RegistrationRules.h"
 
 namespace zanto {
+
+class TGlobal_Library;
 
 // Keys as the screen reports them: virtual-key codes (F1..F12 = 112..123, Enter = 13,
 // letters = their upper-case code, keypad digits = 96..105) and the modifiers held.
@@ -31,6 +34,9 @@ inline bool funcao(int codigo) { return codigo >= 112 && codigo <= 123; }
 class CheckpointController : public RegistrationRules {
 public:
     explicit CheckpointController(CheckpointView& view);
+    ~CheckpointController() override;
+    // The status line under the screen: database, readers, labels and platform as they go.
+    LinhaEstado linhaEstado{view};
 
     double Layout_EXP_GRF = 0;  // export layout whose printer graphics are offered first
     // Label printing, reprints and printer choice.
@@ -139,6 +145,9 @@ private:
     std::optional<ResultSet> Q_TestaMetodo;
     bool manterCorMensagem_ = false;  // set while reentrarCampo runs the dispatcher
     ResultSet Q_Grf;
+    void observarConexao();
+    TGlobal_Library* observado_ = nullptr;  // the data context whose connection is observed
+    int observadorConexao_ = 0;
 };
 
 }  // namespace zanto

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "checkpoint/CheckpointView.h"
+#include "checkpoint/EventosEstacao.h"
 #include "checkpoint/ScreenRecords.h"
 #include "devices/TParametrizacaoPeriferico.h"
 #include "platform/DateTime.h"
@@ -27,6 +28,7 @@ public:
     std::string vDIAOld;          // ear tag of the last confirmation attempt
     std::string vCodigoBarraUSB;  // keyboard-wedge buffer
     DateTime dataAbate{};         // slaughter date (midnight of the day)
+    EventosEstacao eventos;       // what the status line is told as it happens
 
     bool segundoLeitorAtivo() const { return parametroPeriferico.AtivaLeitor2 == 1; }
     bool ehPseudoBrinco(const std::string& brinco) const {

@@ -50,6 +50,9 @@ enum class Botao { Sair = 0, LeitorRFID = 1, LeitorCodBar = 2, SegundaVia = 3, U
                    Impressora = 5, CarregarGRF = 6 };
 
 enum class Lampada { CodigoBarras, RFID };
+// The status line's indicators and their lamps (grey: off or unused, green, yellow, red).
+enum class Indicador { Banco, Leitor1, Leitor2, Etiquetas, Plataforma };
+enum class EstadoIndicador { Desligado, Ok, Alerta, Falha };
 
 enum class Cor { Branco, Vermelho, Azul, Preto };
 
@@ -95,6 +98,10 @@ public:
     virtual void mostrarBotao(Botao botao, bool visivel) = 0;
     virtual void habilitarBotao(Botao botao, bool habilitado) = 0;
     virtual void mostrarLampada(Lampada lampada, bool visivel) = 0;
+    // One indicator of the status line under the screen: its lamp, its text and the detail
+    // shown on hover (an error text).
+    virtual void mostrarIndicador(Indicador indicador, EstadoIndicador estado,
+                                  const std::string& texto, const std::string& dica) = 0;
     virtual void ordenarBotoesBarra() = 0;
     virtual void mostrarQuadroSequencias(bool visivel) = 0;
     virtual void definirSequenciasGeradas(const ResultSet& linhas) = 0;

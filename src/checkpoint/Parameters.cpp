@@ -5,6 +5,7 @@
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "devices/TParametrizacaoPeriferico.h"
+#include "platform/Diagnostico.h"
 #include "platform/Query.h"
 
 namespace zanto {
@@ -27,7 +28,31 @@ Value numeroOuZero(const Value& valor, ValueType tipo) {
 
 }  // namespace
 
-CheckpointController::CheckpointController(CheckpointView& v) : RegistrationRules(v) {}
+CheckpointController::CheckpointController(CheckpointView& v) : RegistrationRules(v) {
+    eventos.aoImprimirEtiqueta = [this](const std::string& e) { linhaEstado.etiquetaImpressa(e); };
+    eventos.aoFalharEtiqueta = [this](const std::string& e, const std::string& erro) {
+        linhaEstado.etiquetaFalhou(e, erro);
+    };
+    eventos.aoEntregarPlataforma = [this](long long ms) { linhaEstado.plataformaEntregue(ms); };
+    eventos.aoFalharPlataforma = [this](const std::string& erro) {
+        linhaEstado.plataformaFalhou(erro);
+    };
+}
+
+CheckpointController::~CheckpointController() {
+    if (Global_Library && Global_Library == observado_)
+        Global_Library->deixarDeObservarConexao(observadorConexao_);
+}
+
+void CheckpointController::observarConexao() {
+    // The screen may be created before the host connects: observe the data context it is shown
+    // on.
+    if (!Global_Library || Global_Library == observado_) return;
+    observado_ = Global_Library;
+    observadorConexao_ = Global_Library->observarConexao(
+        {[this](const std::string& servidor) { linhaEstado.bancoConectado(servidor); },
+         [this](const std::string& erro) { linhaEstado.bancoSemConexao(erro); }});
+}
 
 void CheckpointController::FormCreate() { vDIAOld.clear(); }
 
@@ -192,7 +217,14 @@ void CheckpointController::AtualizarSequenciasGeradas() {
 
 void CheckpointController::FormShow() {
     vCodigoBarraUSB.clear();
+    observarConexao();
+    {
+        Connection& conexao = conexaoPrincipal();
+        const ServidorConectado s = servidorConectado(conexao);
+        linhaEstado.iniciar(conexao.isOpen(), s.host + ":" + s.porta);
+    }
     abrirConsultaPlataforma();
+    if (integracaoPlataformaConfigurada()) linhaEstado.plataformaConfigurada();
     dataAbate = DateTime(std::chrono::floor<std::chrono::days>(DataHoraServidor()));
     view.definirTexto(Campo::DataAbate, formatarData(dataAbate, "dd/mm/yyyy"));
     etiquetas.aoMostrarTela();

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "checkpoint/BarraEstado.h"
 #include "checkpoint/ScreenStyle.h"
 #include "checkpoint/TF_PontoControlePesquisaLote.h"
 #include "checkpoint/TF_PontoControleRastreabilidade1.h"
@@ -126,7 +127,7 @@ void TF_PontoControleRastreabilidade1::definirLayoutGeneroCarimbo(LayoutGeneroCa
 
 void TF_PontoControleRastreabilidade1::mostrarLinhaClassificacao(bool visivel, int alturaTela) {
     linhaClassificacao_->setVisible(visivel);
-    if (!isMaximized()) resize(width(), alturaTela);
+    if (!isMaximized()) resize(width(), alturaTela + barraEstado_->sizeHint().height());
 }
 
 void TF_PontoControleRastreabilidade1::mostrarRFID(bool visivel) {
@@ -144,6 +145,13 @@ void TF_PontoControleRastreabilidade1::habilitarBotao(Botao botao, bool habilita
 
 void TF_PontoControleRastreabilidade1::mostrarLampada(Lampada lampada, bool visivel) {
     (lampada == Lampada::RFID ? lampadaRFID_ : lampadaCodigoBarras_)->setVisible(visivel);
+}
+
+void TF_PontoControleRastreabilidade1::mostrarIndicador(Indicador indicador, EstadoIndicador estado,
+                                                       const std::string& texto,
+                                                       const std::string& dica) {
+    barraEstado_->mostrar(indicador, estado, QString::fromStdString(texto),
+                          QString::fromStdString(dica));
 }
 
 void TF_PontoControleRastreabilidade1::ordenarBotoesBarra() { OrdenarBotoesBarra(barraFerramentas()); }

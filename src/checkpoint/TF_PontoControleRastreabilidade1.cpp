@@ -5,7 +5,9 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 
+#include "checkpoint/BarraEstado.h"
 #include "devices/LeitoresSerie.h"
 #include "devices/TComLed.h"
 #include "dialogs/AbortoSilencioso.h"
@@ -30,6 +32,10 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget* dono
     });
     montarBarra();
     montarTela();
+    // The status line goes under the frame; the window grows by its height, so the areas above
+    // keep their sizes.
+    barraEstado_ = new BarraEstado(this);
+    if (auto* raiz = qobject_cast<QVBoxLayout*>(layout())) raiz->addWidget(barraEstado_);
 
     leitores_->aoReceberLeitura = [this](const std::string& pacote) {
         controlador_->receberPacoteCodigoBarras(pacote);
@@ -37,12 +43,24 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget* dono
     leitores_->aoReceberLeituraRFID = [this](const std::string& pacote) {
         controlador_->receberPacoteRFID(pacote);
     };
-    leitores_->aoMudarEstadoLeitor = [this](bool aceso) { lampadaCodigoBarras_->setAceso(aceso); };
-    leitores_->aoMudarEstadoLeitorRFID = [this](bool aceso) { lampadaRFID_->setAceso(aceso); };
+    leitores_->aoMudarEstadoLeitor = [this](bool aceso) {
+        lampadaCodigoBarras_->setAceso(aceso);
+        if (aceso) controlador_->linhaEstado.leitorAberto(1, leitores_->ComPort.Port);
+    };
+    leitores_->aoMudarEstadoLeitorRFID = [this](bool aceso) {
+        lampadaRFID_->setAceso(aceso);
+        if (aceso) controlador_->linhaEstado.leitorAberto(2, leitores_->ComPortRFID.Port);
+    };
+    leitores_->aoFalharLeitor = [this](int leitor, const std::string& porta, bool perdida) {
+        if (perdida)
+            controlador_->linhaEstado.leitorPerdido(leitor, porta);
+        else
+            controlador_->linhaEstado.leitorIndisponivel(leitor, porta);
+    };
     controlador_->abrirLeitores = [this](const TParametrizacaoPeriferico& p) { leitores_->abrir(p); };
     controlador_->fecharLeitores = [this] { leitores_->fechar(); };
     controlador_->FormCreate();
-    resize(1000, 742);
+    resize(1000, 742 + barraEstado_->sizeHint().height());
 }
 
 TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() {

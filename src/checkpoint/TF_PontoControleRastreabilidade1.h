@@ -17,6 +17,7 @@ class QToolButton;
 
 namespace zanto {
 
+class BarraEstado;
 class TComLed;
 class TNumEdit;
 class TLeitoresSerie;
@@ -52,6 +53,10 @@ public:
     void mostrarBotao(Botao botao, bool visivel) override;
     void habilitarBotao(Botao botao, bool habilitado) override;
     void mostrarLampada(Lampada lampada, bool visivel) override;
+    void mostrarIndicador(Indicador indicador, EstadoIndicador estado, const std::string& texto,
+                          const std::string& dica) override;
+    // The status line under the frame (its texts, for tests and pictures).
+    const BarraEstado& barraEstado() const { return *barraEstado_; }
     void ordenarBotoesBarra() override;
     void mostrarQuadroSequencias(bool visivel) override;
     void definirSequenciasGeradas(const ResultSet& linhas) override;
@@ -122,6 +127,7 @@ private:
     std::map<Lista, ItensLista> itens_;
     std::map<Botao, QToolButton*> botoes_;
     std::map<Aviso, QLabel*> avisos_;
+    BarraEstado* barraEstado_ = nullptr;
     TComLed* lampadaCodigoBarras_ = nullptr;
     TComLed* lampadaRFID_ = nullptr;
     QLabel* lblMensagem_ = nullptr;

@@ -10,6 +10,7 @@
 #include "data/Sessao.h"
 #include "platform/DatabaseError.h"
 #include "platform/DateTime.h"
+#include "platform/Diagnostico.h"
 #include "platform/InstallationSettings.h"
 #include "platform/Query.h"
 #include "platform/SqlDialect.h"
@@ -46,9 +47,20 @@ void TGlobal_Library::abrir(const ConnectionParams& params) {
     DBXConnection.open(params);
     conectou_ = true;
     falhaReconexao_.reset();
+    const ServidorConectado s = servidorConectado(DBXConnection);
+    const auto copia = observadores_;  // an observer may stop observing while told
+    for (const auto& [id, o] : copia)
+        if (o.aoConectar) o.aoConectar(s.host + ":" + s.porta);
 }
 
 void TGlobal_Library::conectar() { abrir(params_); }
+
+int TGlobal_Library::observarConexao(ObservadorConexao observador) {
+    observadores_[++proximoObservador_] = std::move(observador);
+    return proximoObservador_;
+}
+
+void TGlobal_Library::deixarDeObservarConexao(int id) { observadores_.erase(id); }
 
 void TGlobal_Library::reconectarSePerdida() {
     // Inside a transaction the loss must reach the transaction's owner, which rolls back: a new
@@ -70,6 +82,9 @@ void TGlobal_Library::reconectarSePerdida() {
 void TGlobal_Library::falhou(const std::string& texto) {
     falhaReconexao_ = texto;
     proximaTentativa_ = relogio() + pausaReconexao;
+    const auto copia = observadores_;
+    for (const auto& [id, o] : copia)
+        if (o.aoFalharReconexao) o.aoFalharReconexao(texto);
     throw SemConexao(texto);
 }
 

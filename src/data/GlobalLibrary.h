@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,14 @@ public:
     };
 
     void SetEmpresa(double empresa);
+    // Observers of the main connection (the screens' status lines): told "host:port" after
+    // every connect, and the error when connecting again after a loss failed.
+    struct ObservadorConexao {
+        std::function<void(const std::string& servidor)> aoConectar;
+        std::function<void(const std::string& erro)> aoFalharReconexao;
+    };
+    int observarConexao(ObservadorConexao observador);
+    void deixarDeObservarConexao(int id);
     void SaveLog(const std::string& msg, const std::string& Nome);
 
 private:
@@ -65,6 +74,8 @@ private:
     // The last reconnection failed: its text, and when the next try may be made.
     std::optional<std::string> falhaReconexao_;
     std::chrono::steady_clock::time_point proximaTentativa_{};
+    std::map<int, ObservadorConexao> observadores_;
+    int proximoObservador_ = 0;
 };
 
 // The one instance, created at load and destroyed by LibExit; null outside that span.

@@ -128,8 +128,14 @@ TLeitoresSerie::TLeitoresSerie() {
         const auto f = aoMudarEstadoLeitorRFID;
         f(aceso);
     };
-    ComPort.aoPerderPorta = [this](const std::string&) { avisarPerda(ComPort); };
-    ComPortRFID.aoPerderPorta = [this](const std::string&) { avisarPerda(ComPortRFID); };
+    ComPort.aoPerderPorta = [this](const std::string&) {
+        if (aoFalharLeitor) aoFalharLeitor(1, ComPort.Port, true);
+        avisarPerda(ComPort);
+    };
+    ComPortRFID.aoPerderPorta = [this](const std::string&) {
+        if (aoFalharLeitor) aoFalharLeitor(2, ComPortRFID.Port, true);
+        avisarPerda(ComPortRFID);
+    };
 }
 
 void TLeitoresSerie::avisarPerda(const TComPort& porta) {
@@ -138,9 +144,26 @@ void TLeitoresSerie::avisarPerda(const TComPort& porta) {
 
 void TLeitoresSerie::abrir(const TParametrizacaoPeriferico& p) {
     if (p.TerminalSemPortaSerial != 0) return;
-    if (p.TipoLeitor == "S") AbrirLeitorCodigoBarras(ComPort, ComDataPacket, p, avisar);
+    // A reader that does not open is told to aoFalharLeitor before the operator's warning box
+    // (or alone, when the failure gives no warning).
+    auto abrirLeitor = [this](int leitor, const std::string& porta, auto&& abrirPorta) {
+        bool informado = false;
+        const Avisar avisarFalha = [&](const std::string& texto) {
+            informado = true;
+            if (aoFalharLeitor) aoFalharLeitor(leitor, porta, false);
+            chamar(avisar, texto);
+        };
+        if (!abrirPorta(avisarFalha) && !informado && aoFalharLeitor)
+            aoFalharLeitor(leitor, porta, false);
+    };
+    if (p.TipoLeitor == "S")
+        abrirLeitor(1, p.PortaComunicacaoLeitor, [&](const Avisar& a) {
+            return AbrirLeitorCodigoBarras(ComPort, ComDataPacket, p, a);
+        });
     if (p.TipoLeitor2 == "S" && p.AtivaLeitor2 == 1)
-        AbrirLeitorRFID(ComPortRFID, ComDataPacketRFID, p, avisar);
+        abrirLeitor(2, p.PortaComunicacaoLeitor2, [&](const Avisar& a) {
+            return AbrirLeitorRFID(ComPortRFID, ComDataPacketRFID, p, a);
+        });
 }
 
 void TLeitoresSerie::fechar() {

@@ -56,6 +56,9 @@ class TLeitoresSerie {
     // Lamps: true while the port is open.
     std::function<void(bool)> aoMudarEstadoLeitor;
     std::function<void(bool)> aoMudarEstadoLeitorRFID;
+    // A reader (1: barcodes, 2: RFID) that did not open at the screen's show (perdida false),
+    // or that was open and went away (perdida true); told before the operator's warning.
+    std::function<void(int leitor, const std::string& porta, bool perdida)> aoFalharLeitor;
     // Warnings for the operator (by default the warning box).
     Avisar avisar = avisoPadrao;
     // The setup dialog (by default the serial setup dialog over the active window).

@@ -178,13 +178,32 @@ bool ImpressaoEtiquetas::localizarReimpressao(bool comNaoPertence) {
     return true;
 }
 
+namespace {
+
+// Tells the status line whether a label reached its printer port.
+template <typename Imprimir>
+void relatarImpressao(const EventosEstacao& eventos, const char* etiqueta, Imprimir&& imprimir) {
+    try {
+        imprimir();
+    } catch (const std::exception& erro) {
+        EventosEstacao::chamar(eventos.aoFalharEtiqueta, std::string(etiqueta),
+                               std::string(erro.what()));
+        throw;
+    }
+    EventosEstacao::chamar(eventos.aoImprimirEtiqueta, std::string(etiqueta));
+}
+
+}  // namespace
+
 void ImpressaoEtiquetas::emitirIdentificacao() {
     const TParametros& p = tela_.Parametros;
     if ((ultimaEtiqueta || segundaVia) && !localizarReimpressao(false)) return;
 
     const char* const campo = " - Campo \"Layout Etiqueta Identificação!";
-    imprimirLayout(p.idLayoutEtqIdentificaAbate, p.layout_etiqueta_ativo, p.novo_layout,
-                   p.portaImpressora, campo, campo);
+    relatarImpressao(tela_.eventos, "Etiqueta Identificação", [&] {
+        imprimirLayout(p.idLayoutEtqIdentificaAbate, p.layout_etiqueta_ativo, p.novo_layout,
+                       p.portaImpressora, campo, campo);
+    });
 
     // The entry stays when the hide label of the same sequence is printed next.
     if (segundaVia && !vReimprimirEtiquetaCouro) esconderSequencia();
@@ -210,10 +229,12 @@ void ImpressaoEtiquetas::emitirCouro() {
     if (tela_.RegistroAbate.ImprimirEtiquetaCouro == 0) return;
     if ((ultimaEtiqueta || segundaVia) && !localizarReimpressao(true)) return;
 
-    imprimirLayout(p.layout_etiqueta_couro, p.layout_etiqueta_couro_ativo,
-                   p.novo_layout_etiqueta_couro, p.portaImpressoraCouro,
-                   " - Campo \"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro ",
-                   " - Campo \"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro!");
+    relatarImpressao(tela_.eventos, "Etiqueta Couro", [&] {
+        imprimirLayout(p.layout_etiqueta_couro, p.layout_etiqueta_couro_ativo,
+                       p.novo_layout_etiqueta_couro, p.portaImpressoraCouro,
+                       " - Campo \"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro ",
+                       " - Campo \"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro!");
+    });
 }
 
 // ---- The data query and the engines ------------------------------------------------------

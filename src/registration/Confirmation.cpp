@@ -1,6 +1,7 @@
 // The confirmation of one animal: the checks the station's parameters require, the
 // registration row and its disqualification history in one transaction, the platform
 // submission inside it, and the labels and the next animal after the commit.
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -163,10 +164,16 @@ void RegistrationRules::gravarRegistro() {
         inserirRegistro();
         gravarHistorico();
         if (integracaoPlataformaConfigurada()) {
+            const auto inicio = std::chrono::steady_clock::now();
             try {
                 ConfirmarCorrelacionamentoEcotrace(RegistroAbate.idLoteAbate,
                                                    RegistroAbate.idRegistroAbate);
-            } catch (const std::exception&) {
+                EventosEstacao::chamar(eventos.aoEntregarPlataforma,
+                                       std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - inicio)
+                                           .count());
+            } catch (const std::exception& erro) {
+                EventosEstacao::chamar(eventos.aoFalharPlataforma, std::string(erro.what()));
                 view.mensagem("Falha na Integração Ecotrace - Correlacionamento", Cor::Vermelho);
                 operacaoTela.atalhoAcionado = atalho::F12;
                 DestacarAtalhos();

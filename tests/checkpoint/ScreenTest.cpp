@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "checkpoint/BarraEstado.h"
 #include "checkpoint/TF_PontoControlePesquisaLote.h"
 #include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "devices/DevicesSupport.h"
@@ -119,7 +120,11 @@ TEST_F(TelaReal, LayoutPelosParametrosDaEstacao) {
         EXPECT_EQ(visivel("pnlGenero"), caso.genero) << caso.sql;
         EXPECT_EQ(visivel("pnlCarimbo"), caso.carimbo) << caso.sql;
         EXPECT_EQ(visivel("pnlClassificacao"), caso.classificacao) << caso.sql;
-        EXPECT_EQ(tela->height(), caso.altura) << caso.sql;
+        // The screen's own height; the status line sits under it.
+        const BarraEstado& linha = tela->barraEstado();
+        EXPECT_EQ(tela->height() - linha.height(), caso.altura) << caso.sql;
+        EXPECT_EQ(linha.y(), tela->areaConteudo()->geometry().bottom() + 1) << caso.sql;
+        EXPECT_EQ(linha.texto(Indicador::Banco).left(18), "Banco: conectado (") << caso.sql;
         EXPECT_TRUE(visivel("pnlSequenciaGerada"));
         // The tool bar closes the gap of a hidden button: the visible buttons and lamps follow
         // one another by tag without holes (only the untagged separator keeps its own place).
@@ -174,6 +179,8 @@ TEST_F(TelaReal, PacoteDoLeitorSerialChegaATela) {
                 "', string_inicio_leitor = NULL, string_fim_leitor = E'\\r', ativa_leitor_2 = 0");
     abrir();
     EXPECT_TRUE(componente<TComLed>("ledLeitor")->aceso());
+    EXPECT_EQ(tela->barraEstado().texto(Indicador::Leitor1).toStdString(),
+              "Leitor 1: aberto (" + leitor.escravo + ")");
     escolherPrimeiroLote();
     auto* mensagem = componente<QLabel>("lblMensagem");
     ASSERT_TRUE(leitor.escrever("0105350001001073\r"));

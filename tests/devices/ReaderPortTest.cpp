@@ -229,6 +229,30 @@ TEST_F(DevicesLeitor, LeitorDesconectadoFechaEAvisaUmaVez) {
     EXPECT_EQ(lampada.size(), 2u);
 }
 
+// The status line hears of a reader that did not open, before the operator's warning, and of
+// one that went away.
+TEST_F(DevicesLeitor, FalhasDosLeitoresChegamALinhaDeEstado) {
+    std::vector<std::string> eventos;
+    leitores.aoFalharLeitor = [&](int leitor, const std::string& porta, bool perdida) {
+        eventos.push_back(std::to_string(leitor) + " " + porta + (perdida ? " perdida" : " fechada") +
+                          " após " + std::to_string(avisos.size()) + " aviso(s)");
+    };
+    auto p = estacao();
+    p.TipoLeitor2 = "S";
+    p.AtivaLeitor2 = 1;
+    p.PortaComunicacaoLeitor2 = ambiente.pasta() + "/rfid";
+    leitores.abrir(p);
+    EXPECT_TRUE(leitores.ComPort.Connected());
+    EXPECT_EQ(eventos, (std::vector<std::string>{"2 " + ambiente.pasta() +
+                                                 "/rfid fechada após 0 aviso(s)"}));
+
+    pty.desligar();
+    ASSERT_TRUE(esperarAte([&] { return eventos.size() == 2; }));
+    EXPECT_EQ(eventos[1], "1 " + pty.escravo + " perdida após 1 aviso(s)");
+    leitores.fechar();
+    EXPECT_EQ(eventos.size(), 2u);
+}
+
 TEST_F(DevicesLeitor, BotaoDeConfiguracaoGravaEReabre) {
     ASSERT_TRUE(AbrirLeitorCodigoBarras(leitores.ComPort, leitores.ComDataPacket, estacao(),
                                         leitores.avisar));

@@ -55,6 +55,38 @@ class FluxosEtiqueta : public RegistrationBase {
     }
 };
 
+// The status line hears of each label that reached its printer and of each that failed.
+TEST_F(FluxosEtiqueta, LinhaDeEstadoOuveCadaEtiqueta) {
+    std::vector<std::string> ouvidos;
+    regras.eventos.aoImprimirEtiqueta = [&](const std::string& e) {
+        ouvidos.push_back(e + " impressa");
+    };
+    regras.eventos.aoFalharEtiqueta = [&](const std::string& e, const std::string& erro) {
+        ouvidos.push_back(e + " falhou");
+        EXPECT_FALSE(erro.empty());
+    };
+    const std::function<void(TParametros&)> casos[] = {
+        [](TParametros&) {},
+        [this](TParametros& p) { p.portaImpressoraCouro = impressoras.caminho("sem-pasta/c.prn"); },
+    };
+    const std::vector<std::string> esperados[] = {
+        {"Etiqueta Identificação impressa", "Etiqueta Couro impressa"},
+        {"Etiqueta Identificação impressa", "Etiqueta Couro falhou"},
+    };
+    for (int i = 0; i < 2; ++i) {
+        reiniciar();
+        configurarEtiquetas();
+        casos[i](regras.Parametros);
+        lerDia(10007);
+        ouvidos.clear();
+        regras.btnConfirmaClick();
+        EXPECT_EQ(ouvidos, esperados[i]);
+        // The next case registers the same animal again.
+        banco.admin("DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = " +
+                    regras.RegistroAbate.idRegistroAbate.toString());
+    }
+}
+
 TEST_F(FluxosEtiqueta, EtiquetasAposORegistroConformeOsParametros) {
     struct Caso {
         const char* nome;

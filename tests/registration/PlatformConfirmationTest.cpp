@@ -110,6 +110,31 @@ TEST_F(ConfirmacaoComPlataforma, EntregueComprometeERegistraNoLog) {
     EXPECT_EQ(linhas[0].identificador, "Lote 1001-1 - Sequêncial 7");
 }
 
+// The status line hears of each delivery with its time, and of each failed report.
+TEST_F(ConfirmacaoComPlataforma, LinhaDeEstadoOuveEntregasEFalhas) {
+    std::vector<long long> entregas;
+    std::vector<std::string> falhas;
+    regras.eventos.aoEntregarPlataforma = [&](long long ms) { entregas.push_back(ms); };
+    regras.eventos.aoFalharPlataforma = [&](const std::string& e) { falhas.push_back(e); };
+    {
+        PlataformaSimulada fora({"--fault", "refuse"});
+        configurarPlataforma(banco, fora.url());
+        animalDoLote1();
+        regras.btnConfirmaClick();
+        EXPECT_TRUE(entregas.empty());
+        ASSERT_EQ(falhas.size(), 1u);
+        EXPECT_NE(falhas[0].find("Socket Error - Servidor não Localizado"), std::string::npos)
+            << falhas[0];
+    }
+    PlataformaSimulada lenta({"--delay", "120"});
+    configurarPlataforma(banco, lenta.url());
+    regras.btnConfirmaClick();
+    EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
+    ASSERT_EQ(entregas.size(), 1u);
+    EXPECT_GE(entregas[0], 120);  // token and report, each answered after 120 ms
+    EXPECT_EQ(falhas.size(), 1u);
+}
+
 // The resource not configured: logged once, and the registration stands.
 TEST_F(ConfirmacaoComPlataforma, SemRecursoORegistroFica) {
     PlataformaSimulada plataforma;

@@ -34,6 +34,11 @@ public:
     bool rfidVisivel = true;
     std::set<Botao> botoesOcultos, botoesDesabilitados;
     std::set<Lampada> lampadasOcultas;
+    struct EstadoLinha {
+        EstadoIndicador estado = EstadoIndicador::Desligado;
+        std::string texto, dica;
+    };
+    std::map<Indicador, EstadoLinha> indicadores;  // the status line
     int ordenacoesBarra = 0;
     bool quadroSequencias = false;
     ResultSet sequenciasGeradas;
@@ -117,6 +122,10 @@ public:
     void habilitarBotao(Botao botao, bool sim) override {
         if (sim) botoesDesabilitados.erase(botao);
         else botoesDesabilitados.insert(botao);
+    }
+    void mostrarIndicador(Indicador indicador, EstadoIndicador estado, const std::string& texto,
+                          const std::string& dica) override {
+        indicadores[indicador] = {estado, texto, dica};
     }
     void mostrarLampada(Lampada lampada, bool visivel) override {
         if (visivel) lampadasOcultas.erase(lampada);

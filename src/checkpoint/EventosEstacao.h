@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace zanto {
+
+// What happens at the station that the operator should see at a glance (the status line), as it
+// happens. The rules that print labels and report to the platform raise these; unset hooks are
+// skipped.
+struct EventosEstacao {
+    // A label reached its printer port (etiqueta: its name on screen, e.g. "Etiqueta Couro").
+    std::function<void(const std::string& etiqueta)> aoImprimirEtiqueta;
+    std::function<void(const std::string& etiqueta, const std::string& erro)> aoFalharEtiqueta;
+    // A registration was delivered to the traceability platform, in that many milliseconds.
+    std::function<void(long long ms)> aoEntregarPlataforma;
+    std::function<void(const std::string& erro)> aoFalharPlataforma;
+
+    template <typename Gancho, typename... Args>
+    static void chamar(const Gancho& gancho, Args&&... args) {
+        if (gancho) gancho(std::forward<Args>(args)...);
+    }
+};
+
+}  // namespace zanto

@@ -1,0 +1,113 @@
+#include "checkpoint/LinhaEstado.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace zanto {
+
+namespace {
+
+const char* nomeLeitor(int leitor) {
+    return leitor == 2 ? "Leitor 2" : "Leitor 1";
+}
+Indicador indicadorLeitor(int leitor) {
+    return leitor == 2 ? Indicador::Leitor2 : Indicador::Leitor1;
+}
+
+}  // namespace
+
+LinhaEstado::LinhaEstado(CheckpointView& view, std::function<DateTime()> relogio)
+    : view_(view), relogio_(std::move(relogio)) {}
+
+std::string LinhaEstado::hora() const {
+    const DateTime agora = relogio_ ? relogio_() : agoraLocal();
+    const auto dia = std::chrono::floor<std::chrono::days>(agora);
+    const std::chrono::hh_mm_ss<std::chrono::seconds> h(
+        std::chrono::floor<std::chrono::seconds>(agora - dia));
+    char texto[16];
+    std::snprintf(texto, sizeof texto, "%02d:%02d:%02d", int(h.hours().count()),
+                  int(h.minutes().count()), int(h.seconds().count()));
+    return texto;
+}
+
+void LinhaEstado::mostrar(Indicador indicador, EstadoIndicador estado, const std::string& texto,
+                          const std::string& dica) {
+    view_.mostrarIndicador(indicador, estado, texto, dica);
+}
+
+void LinhaEstado::iniciar(bool conectado, const std::string& servidor) {
+    if (conectado)
+        bancoConectado(servidor);
+    else
+        bancoSemConexao("");
+    leitorNaoUsado(1);
+    leitorNaoUsado(2);
+    mostrar(Indicador::Etiquetas, EstadoIndicador::Desligado, "Etiquetas: nenhuma impressa");
+    plataformaNaoConfigurada();
+}
+
+void LinhaEstado::bancoConectado(const std::string& servidor) {
+    semBanco_ = false;
+    mostrar(Indicador::Banco, EstadoIndicador::Ok, "Banco: conectado (" + servidor + ")");
+}
+
+void LinhaEstado::bancoPerdido(const std::string& erro) {
+    // After a failed reconnection the station stays without its database until one succeeds.
+    if (semBanco_) return;
+    mostrar(Indicador::Banco, EstadoIndicador::Alerta, "Banco: reconectando", erro);
+}
+
+void LinhaEstado::bancoSemConexao(const std::string& erro) {
+    semBanco_ = true;
+    mostrar(Indicador::Banco, EstadoIndicador::Falha, "Banco: sem banco de dados (" + hora() + ")",
+            erro);
+}
+
+void LinhaEstado::leitorNaoUsado(int leitor) {
+    mostrar(indicadorLeitor(leitor), EstadoIndicador::Desligado,
+            std::string(nomeLeitor(leitor)) + ": não usado");
+}
+
+void LinhaEstado::leitorAberto(int leitor, const std::string& porta) {
+    mostrar(indicadorLeitor(leitor), EstadoIndicador::Ok,
+            std::string(nomeLeitor(leitor)) + ": aberto (" + porta + ")");
+}
+
+void LinhaEstado::leitorIndisponivel(int leitor, const std::string& porta) {
+    mostrar(indicadorLeitor(leitor), EstadoIndicador::Falha,
+            std::string(nomeLeitor(leitor)) + ": indisponível (" + porta + ")");
+}
+
+void LinhaEstado::leitorPerdido(int leitor, const std::string& porta) {
+    mostrar(indicadorLeitor(leitor), EstadoIndicador::Falha,
+            std::string(nomeLeitor(leitor)) + ": perdido (" + porta + ", " + hora() + ")");
+}
+
+void LinhaEstado::etiquetaImpressa(const std::string& etiqueta) {
+    mostrar(Indicador::Etiquetas, EstadoIndicador::Ok,
+            "Etiquetas: " + etiqueta + " impressa às " + hora());
+}
+
+void LinhaEstado::etiquetaFalhou(const std::string& etiqueta, const std::string& erro) {
+    mostrar(Indicador::Etiquetas, EstadoIndicador::Falha,
+            "Etiquetas: " + etiqueta + " falhou às " + hora(), erro);
+}
+
+void LinhaEstado::plataformaNaoConfigurada() {
+    mostrar(Indicador::Plataforma, EstadoIndicador::Desligado, "Plataforma: não configurada");
+}
+
+void LinhaEstado::plataformaConfigurada() {
+    mostrar(Indicador::Plataforma, EstadoIndicador::Desligado, "Plataforma: nenhum envio");
+}
+
+void LinhaEstado::plataformaEntregue(long long ms) {
+    mostrar(Indicador::Plataforma, EstadoIndicador::Ok,
+            "Plataforma: entregue em " + std::to_string(ms) + " ms às " + hora());
+}
+
+void LinhaEstado::plataformaFalhou(const std::string& erro) {
+    mostrar(Indicador::Plataforma, EstadoIndicador::Falha, "Plataforma: falhou às " + hora(), erro);
+}
+
+}  // namespace zanto
