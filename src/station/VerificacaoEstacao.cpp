@@ -268,10 +268,11 @@ void verificarPortaEtiqueta(Relatorio& r, const std::string& nomeItem, const std
                 padrao ? "set up a default printer in the print spooler (CUPS_SERVER for another "
                          "spooler)"
                        : "map it in the settings: [printers] " + maiusculas(aparar(porta)) +
-                             " = /dev/... (or ZANTO_PRINTER_PORTS)");
+                             " = /dev/... (or ZANTO_PRINTER_PORTS), or name a queue of the "
+                             "print spooler");
         return;
     }
-    if (destino.impressoraPadrao) {
+    if (destino.spooler) {
         std::string descricao;
         const std::string erro = verificarFilaImpressao(destino.nome, descricao);
         if (!erro.empty())
