@@ -29,9 +29,11 @@ struct Opcoes {
 };
 
 void uso(std::ostream& saida) {
-    saida << "Usage: zanto-host --server [HOST[:PORT]/]DATABASE --user NAME [--company N]\n"
+    saida << "Usage: zanto-host --server [HOST[:PORT][,HOST[:PORT]...]/]DATABASE --user NAME\n"
+             "                  [--company N]\n"
              "                  [--set-company N] [--non-modal] [--library PATH]\n"
              "Opens the traceability checkpoint screen of the checkpoint library.\n"
+             "Several hosts (a fail-over formation's nodes) lead to the one accepting writes.\n"
              "The password is read from ZANTO_DB_PASSWORD, or asked for on the terminal.\n"
              "--company fills DEFAULT COMPANY of the connection text; --set-company calls\n"
              "SetEmpresa after connecting.\n";
