@@ -228,6 +228,10 @@ ha_kill() {
 ha_restart() { ha_run "$1"; }
 
 ha_stop() {
+  # Runs to the end whatever fails on the way, also from an exit trap of a script under set -e
+  # (a node whose keeper is already gone makes pg_autoctl stop fail).
+  local -
+  set +e
   [ -n "$HA_DIR" ] || return 0
   local node pid
   for node in node2 node1 monitor; do

@@ -11,6 +11,7 @@
 #include "dialogs/AbortoSilencioso.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "platform/DatabaseError.h"
+#include "platform/ScreenTrace.h"
 
 namespace zanto {
 
@@ -65,6 +66,7 @@ void TF_PontoControleRastreabilidade1::mostrarErro(const std::exception& erro) {
         mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Branco, 11);
         return;
     }
+    rastrearTela("caixa", erro.what());
     QMessageBox::critical(this, windowTitle(), QString::fromUtf8(erro.what()));
 }
 

@@ -32,12 +32,20 @@ finish() {
   rm -rf "$HA_WORK"
 }
 trap finish EXIT
-fail() { echo "FAILED: $*"; exit 1; }
+fail() {
+  echo "FAILED: $*"
+  # What the stations and their readers said, for the failure's cause.
+  if [ -n "${ST_WORK:-}" ]; then
+    for f in "$ST_WORK"/*.log; do echo "== $(basename "$f")"; tail -n 5 "$f"; done
+  fi
+  exit 1
+}
 
 inicio=$SECONDS
 ha_start "$HA_WORK" "$port" || { tail -n 30 "$HA_WORK"/logs/*.log; fail "the formation did not start"; }
 echo "formation up in $((SECONDS - inicio)) s: $HA_HOSTS"
 primario_inicial=$(ha_primary)
+[ -n "$primario_inicial" ] || fail "the monitor names no primary: $(ha_state)"
 
 # The host database on the primary; the stations' database is copied from it.
 PGHOST=127.0.0.1 PGPORT=$((port + 1)) LOGIN_NAME=${LOGIN_NAME:-zanto_test} \
@@ -55,7 +63,8 @@ ST_SERVER=$HA_HOSTS
 . "$ROOT/tests/stations/paced-lib.sh"
 FORMATION_UP=1
 
-N=200
+# More animals than the stations confirm in the test, so that neither runs out.
+N=1000
 st_database $((2 * N)) $((2 * N)) || fail "test database not made"
 for s in STATION-A STATION-B; do
   st_station $s || fail "station $s not made"
@@ -91,7 +100,12 @@ echo "killed the primary $primario_inicial after $(cat "$ST_WORK"/A.results "$ST
   grep -c '^confirmed') confirmations"
 until_confirmed "$morte" "$AFTER" 240 || {
   ha_state
-  for s in A B; do echo "station $s, last screen lines:"; tail -n 8 "$ST_WORK/STATION-$s.trace"; done
+  for s in A B; do
+    echo "station $s, last screen lines:"
+    tail -n 8 "$ST_WORK/STATION-$s.trace"
+    grep ' caixa: ' "$ST_WORK/STATION-$s.trace" | tail -n 3
+    tail -n 5 "$ST_WORK/STATION-$s.host.log" "$ST_WORK/$s.paced.log"
+  done
   fail "the stations did not confirm $AFTER animals each after the fail-over"
 }
 touch "$ST_WORK/stop"

@@ -8,9 +8,10 @@
 #   confirmed I SENT SHOWN   "CONFIRMADO!" shown at SHOWN for the confirmation sent at SENT
 #   already I                the animal was refused as registered already (an earlier confirmation
 #                            of this station reached the database although the screen failed)
-# After a technical failure (the connection lost) or a refusal the station confirms again; after
-# a second refusal it reads the animal again (F2, ear tag, badge), as after a failed reading. A
-# station that shows nothing for 60 s fails.
+# After a technical failure (the connection lost) the station confirms again; a refusal that asks
+# for the badge or the ear tag (the reading was lost with the connection) gets it read again, the
+# field being attended; after two other refusals, and after a failed reading, the animal is read
+# again from the ear-tag field (F2, ear tag, badge). A station that shows nothing for 60 s fails.
 
 st_trace_count() { [ -f "$ST_WORK/$1.trace" ] && wc -l <"$ST_WORK/$1.trace" || echo 0; }
 st_trace_since() { tail -n +"$(($2 + 1))" "$ST_WORK/$1.trace" 2>/dev/null; }
@@ -48,8 +49,11 @@ st_paced() {
         mark=$(st_trace_count "$name")
         # Reading again, the operator first calls the ear-tag field (F2): after a failure the
         # screen may be attending another field, where a scanned ear tag goes nowhere.
-        [ $read = 2 ] && st_scan "$name" F2
-        st_scan "$name" "$(st_tag "$i")" "$(st_badge "$i")"
+        case $read in
+          2) st_scan "$name" F2 "$(st_tag "$i")" "$(st_badge "$i")" ;;
+          3) st_scan "$name" "$(st_badge "$i")" ;;
+          *) st_scan "$name" "$(st_tag "$i")" "$(st_badge "$i")" ;;
+        esac
         st_settle "$name" "$mark" || { echo "station $name shows nothing" >&2; return 1; }
         lines=$(st_trace_since "$name" "$mark")
         if grep -q 'mensagem: Brinco já foi lido' <<<"$lines"; then
@@ -80,6 +84,10 @@ st_paced() {
       fi
       if grep -q 'tecnica: Mensagem Técnica: .' <<<"$lines"; then
         sleep 0.5
+      elif grep -q 'Informe o CRACHÁ' <<<"$lines"; then
+        read=3  # the refusal attends the badge field: the badge is read again
+      elif grep -q 'Informe o BRINCO' <<<"$lines"; then
+        read=1  # the refusal attends the ear-tag field
       else
         refusals=$((refusals + 1))
         [ $refusals -ge 2 ] && read=2
