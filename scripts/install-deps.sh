@@ -13,6 +13,8 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   # run: database server and client, display, fonts, readers, printing
   postgresql postgresql-client
+  # the fail-over formation (a monitor, a primary and a synchronous secondary)
+  postgresql-15-auto-failover pg-auto-failover-cli
   xvfb xauth fonts-dejavu-core
   socat cups-daemon cups-client cups
   # the spooler's text filters and text-only printer driver (queues that are not raw)

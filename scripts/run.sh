@@ -5,7 +5,11 @@
 # program, which loads the library and opens the checkpoint screen modally.
 # The traceability platform is the project's stand-in on 127.0.0.1:8780; every confirmation is
 # reported to it and logged (zanto_mat.v_integracao_log_ecotrace).
-#   run.sh [extra zanto-host options, e.g. --non-modal]
+#   run.sh [--ha] [extra zanto-host options, e.g. --non-modal]
+#   --ha  on a fail-over formation made afresh in $STATE/ha (scripts/ha-formation.sh: monitor,
+#         primary and synchronous secondary on 127.0.0.1:6440..6442) instead of the single
+#         cluster; the screen reaches it through the host list and carries on when the primary
+#         dies. Ending the screen stops the formation.
 # Environment:
 #   ZANTO_PLATFORM_FAULT  the stand-in's fault: refuse (platform down), hang (accepts, never
 #                         answers), trickle (a byte every 0.4 s), huge (a 100 MiB reply), slow
@@ -20,6 +24,11 @@ SETTINGS=$ETC/checkpoint.ini
 SECRETS=$ETC/demo-secrets.env
 PORT=5433
 DB=zanto_demo
+HA=
+if [ "${1:-}" = --ha ]; then
+  HA=1
+  shift
+fi
 
 "$ROOT/scripts/install-deps.sh"
 "$ROOT/scripts/build.sh" --product "$ROOT/build"
@@ -66,21 +75,34 @@ fi
 . "$SECRETS"
 ROLE_PASSWORD=$(sed -n 's/^role_password *= *//p' "$SETTINGS" | head -n 1)
 
-# The demo cluster.
-if [ ! -f "$STATE/pgdata/PG_VERSION" ]; then
-  echo "run: creating the demo database cluster in $STATE/pgdata"
-  pg_init "$STATE/pgdata" "$ADMIN_PASSWORD"
-fi
-if ! pg_running "$STATE/pgdata"; then
-  echo "run: starting the demo database server"
-  pg_start "$STATE/pgdata" "$STATE/run" "$PORT"
+# On a fail-over formation: the formation script starts it, loads the demo database on its
+# primary and runs this script again inside it (ZANTO_DEMO_FORMATION set), then stops it.
+if [ -n "$HA" ] && [ -z "${ZANTO_DEMO_FORMATION:-}" ]; then
+  export ZANTO_ROLE_PASSWORD=$ROLE_PASSWORD LOGIN_NAME LOGIN_PASSWORD ZANTO_DEMO_FORMATION=1
+  exec "$ROOT/scripts/ha-formation.sh" --dir "$STATE/ha" --database "$DB" -- "$0" --ha "$@"
 fi
 
-export PGHOST=$STATE/run PGPORT=$PORT PGUSER=postgres PGPASSWORD=$ADMIN_PASSWORD
-if ! psql -Atq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$DB'" | grep -q 1; then
-  echo "run: loading the host database with demo data"
-  ZANTO_ROLE_PASSWORD=$ROLE_PASSWORD LOGIN_NAME=$LOGIN_NAME LOGIN_PASSWORD=$LOGIN_PASSWORD \
-    load_host_database "$DB"
+# The demo cluster.
+if [ -n "$HA" ]; then
+  SERVER_NAME=$HA_HOSTS/$DB
+  echo "run: on the fail-over formation $HA_HOSTS (pg_autoctl show state: see the README)"
+else
+  SERVER_NAME=$STATE/run:$PORT/$DB
+  if [ ! -f "$STATE/pgdata/PG_VERSION" ]; then
+    echo "run: creating the demo database cluster in $STATE/pgdata"
+    pg_init "$STATE/pgdata" "$ADMIN_PASSWORD"
+  fi
+  if ! pg_running "$STATE/pgdata"; then
+    echo "run: starting the demo database server"
+    pg_start "$STATE/pgdata" "$STATE/run" "$PORT"
+  fi
+
+  export PGHOST=$STATE/run PGPORT=$PORT PGUSER=postgres PGPASSWORD=$ADMIN_PASSWORD
+  if ! psql -Atq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$DB'" | grep -q 1; then
+    echo "run: loading the host database with demo data"
+    ZANTO_ROLE_PASSWORD=$ROLE_PASSWORD LOGIN_NAME=$LOGIN_NAME LOGIN_PASSWORD=$LOGIN_PASSWORD \
+      load_host_database "$DB"
+  fi
 fi
 # The platform login's password, the same for the database row and the stand-in (never on a
 # command line).
@@ -158,4 +180,4 @@ export CUPS_SERVER=$SPOOLER_DIR/cups.sock
 # port, PORT.INI) stay there, not in the clone.
 cd "$STATE"
 ZANTO_DB_PASSWORD=$LOGIN_PASSWORD "$ROOT/build/bin/zanto-host" \
-  --server "$STATE/run:$PORT/$DB" --user "$LOGIN_NAME" --company 1 "$@"
+  --server "$SERVER_NAME" --user "$LOGIN_NAME" --company 1 "$@"

@@ -34,10 +34,12 @@ struct Opcoes {
 };
 
 void uso(std::ostream& saida) {
-    saida << "Usage: zanto-host --server [HOST[:PORT]/]DATABASE --user NAME [--company N]\n"
+    saida << "Usage: zanto-host --server [HOST[:PORT][,HOST[:PORT]...]/]DATABASE --user NAME\n"
+             "                  [--company N]\n"
              "                  [--set-company N] [--non-modal] [--library PATH]\n"
              "       zanto-host --check [--json] --server ... --user NAME [--company N]\n"
              "Opens the traceability checkpoint screen of the checkpoint library.\n"
+             "Several hosts (a fail-over formation's nodes) lead to the one accepting writes.\n"
              "--check checks the station instead (database, role password, clocks, station\n"
              "rows, today's schedule, readers, label ports and layouts, platform), one line\n"
              "each; --json prints the result as JSON. Exit status 0 only when all pass.\n"

@@ -15,6 +15,7 @@
 #include "devices/TComLed.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "dialogs/TF_Aviso.h"
+#include "platform/ScreenTrace.h"
 
 namespace zanto {
 
@@ -40,6 +41,7 @@ std::string TF_PontoControleRastreabilidade1::texto(Campo campo) const {
 void TF_PontoControleRastreabilidade1::mensagem(const std::string& texto, Cor cor) {
     lblMensagem_->setText(q(texto));
     corMensagem(cor);
+    rastrearTela("mensagem", texto);
 }
 
 void TF_PontoControleRastreabilidade1::corMensagem(Cor cor) {
@@ -49,6 +51,7 @@ void TF_PontoControleRastreabilidade1::corMensagem(Cor cor) {
 void TF_PontoControleRastreabilidade1::mensagemTecnica(const std::string& texto, Cor cor,
                                                        int tamanhoFonte) {
     lblMensagemTecnica_->setText(q(texto));
+    rastrearTela("tecnica", texto);
     QString estilo = "color: " + corCss(cor) + ";";
     if (tamanhoFonte > 0) estilo += QString(" font-size: %1pt;").arg(tamanhoFonte);
     lblMensagemTecnica_->setStyleSheet(estilo);

@@ -12,6 +12,7 @@
 #include "devices/TComLed.h"
 #include "dialogs/AbortoSilencioso.h"
 #include "dialogs/TBarraFerramentas.h"
+#include "platform/ScreenTrace.h"
 
 namespace zanto {
 
@@ -78,6 +79,7 @@ void TF_PontoControleRastreabilidade1::mostrarErro(const std::exception& erro) {
     if (dynamic_cast<const AbortoSilencioso*>(&erro) != nullptr) return;
     // A lost database connection goes to the technical line instead of a box that stops the line.
     if (controlador_->relatarFalhaConexao(erro)) return;
+    rastrearTela("caixa", erro.what());
     QMessageBox::critical(this, windowTitle(), QString::fromUtf8(erro.what()));
 }
 

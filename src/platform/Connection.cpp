@@ -28,6 +28,9 @@ void Connection::open(const ConnectionParams& params) {
     // holding the screen forever: keepalive probes find it on an idle connection within about
     // 11 s, and a statement whose bytes stay unacknowledged fails after 10 s. Unix sockets
     // ignore both.
+    // With a host list (a fail-over formation), each host is tried in turn and only one that
+    // accepts writes is kept, so a station always lands on the current primary; a refused or
+    // read-only host costs one connection attempt.
     const std::pair<const char*, const char*> opcoes[] = {
         {"host", params.host.c_str()},
         {"port", porta.c_str()},
@@ -45,6 +48,7 @@ void Connection::open(const ConnectionParams& params) {
         {"keepalives_interval", "2"},
         {"keepalives_count", "3"},
         {"tcp_user_timeout", "10000"},
+        {"target_session_attrs", params.somenteLeituraEscrita ? "read-write" : "any"},
     };
     std::vector<const char*> chaves, valores;
     for (const auto& [chave, valor] : opcoes) {

@@ -11,13 +11,17 @@ namespace zanto {
 
 // Where and as whom to connect. Every value is explicit: nothing falls back to the environment.
 struct ConnectionParams {
-    std::string host;  // host name, address, or socket directory (starts with "/")
-    std::string port;  // empty: 5432
+    // Host name, address, or socket directory (starts with "/"); several, separated by commas,
+    // for the nodes of a fail-over formation, tried in order.
+    std::string host;
+    std::string port;  // empty: 5432; with several hosts, one port per host, separated by commas
     std::string database;
     std::string user;
     std::string password;
     // How long to wait for the server to accept and answer the start-up (libpq's minimum is 2 s).
     std::chrono::seconds limiteConexao{10};
+    // Take only a server that accepts writes (the primary of a formation), at every connect.
+    bool somenteLeituraEscrita = false;
 };
 
 // One libpq connection. Statements autocommit unless a transaction is open.

@@ -18,6 +18,7 @@
 #include "host/Library.h"
 #include "platform/Query.h"
 #include "platform/SqlDialect.h"
+#include "platform/ServerName.h"
 #include "support/EnvironmentGuard.h"
 #include "support/TestDatabase.h"
 
@@ -148,6 +149,43 @@ TEST_F(Ciclo, BancoNomeadoUsaAEmpresaDaSessao) {
     lib().SetEmpresa(2);
     EXPECT_EQ(empresaDe(*abrirBancoNomeado("OUTRO")), 2);
     std::remove(arquivo.c_str());
+}
+
+// A fail-over formation's host list: a host that does not answer is passed over, and with a list
+// only a server that accepts writes is taken (a secondary is refused), at every reconnect too;
+// one host is opened as before, read-only or not.
+TEST_F(Ciclo, ListaDeServidoresLevaAoQueAceitaEscrita) {
+    const auto& a = teste::AmbienteTeste::atual();
+    const auto texto = [&](const std::string& servidor) {
+        return "SERVER NAME=" + servidor + "\r\nUSER NAME=" + a.login + "\r\nPASSWORD=" +
+               a.senhaLogin + "\r\nDEFAULT COMPANY=1";
+    };
+    const std::string morto = "/nonexistent-zanto-node:5432";
+    lib().DBSyncXE(texto(morto + "," + banco.nomeServidor()));
+    EXPECT_EQ(EmpresaSessao(), 1);
+    Global_Library->conectar();
+    EXPECT_EQ(EmpresaSessao(), 1);
+
+    // The same server, read-only like a secondary: refused through a list, taken alone.
+    banco.admin("ALTER DATABASE " + banco.nome() + " SET default_transaction_read_only = on");
+    try {
+        lib().DBSyncXE(texto(morto + "," + banco.nomeServidor()));
+        ADD_FAILURE() << "a read-only server was taken from a host list";
+    } catch (const std::exception& erro) {
+        EXPECT_NE(std::string(erro.what()).find("read-only"), std::string::npos) << erro.what();
+    }
+    EXPECT_FALSE(Global_Library->DBXConnection.isOpen());
+    // (The session set-up writes, so a read-only server is only opened here, not set up.)
+    ConnectionParams sozinho = lerNomeServidor(banco.nomeServidor());
+    sozinho.user = a.login;
+    sozinho.password = a.senhaLogin;
+    Connection conexao;
+    EXPECT_NO_THROW(conexao.open(sozinho));
+    conexao.close();
+    // Back to read-write from another database: every session on this one starts read-only.
+    Connection admin;
+    admin.open({a.host, a.porta, "postgres", "postgres", a.senhaAdmin});
+    admin.executarDireto("ALTER DATABASE " + banco.nome() + " RESET default_transaction_read_only");
 }
 
 TEST_F(Ciclo, SenhaComIgualEErrosDeAutenticacao) {

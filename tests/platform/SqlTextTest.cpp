@@ -68,14 +68,23 @@ TEST(ServerName, HostPortaEBanco) {
         {"localhost/zanto", "localhost", "", "zanto"},
         {"/tmp/pg:5499/zt_1", "/tmp/pg", "5499", "zt_1"},
         {"/run/postgresql/zanto", "/run/postgresql", "", "zanto"},
+        // Host lists: one port per host, the default where a host names none.
+        {"127.0.0.1:6541,127.0.0.1:6542/zanto", "127.0.0.1,127.0.0.1", "6541,6542", "zanto"},
+        {"db1,db2:5499,db3/zanto", "db1,db2,db3", "5432,5499,5432", "zanto"},
+        {"db1,db2/zanto", "db1,db2", "", "zanto"},
+        {"/run/a:5432,/run/b:5433/zanto", "/run/a,/run/b", "5432,5433", "zanto"},
     };
     for (const auto& caso : casos) {
         const auto p = zanto::lerNomeServidor(caso.texto);
         EXPECT_EQ(p.host, caso.host) << caso.texto;
         EXPECT_EQ(p.port, caso.porta) << caso.texto;
         EXPECT_EQ(p.database, caso.banco) << caso.texto;
+        EXPECT_EQ(p.somenteLeituraEscrita, std::string(caso.host).find(',') != std::string::npos)
+            << caso.texto;
     }
-    EXPECT_THROW(zanto::lerNomeServidor("host:5432/"), std::invalid_argument);
+    for (const char* ruim : {"host:5432/", "db1,db2/", "db1,,db2/zanto", ",db2/zanto", "db1,/zanto",
+                             "db1,:5433/zanto"})
+        EXPECT_THROW(zanto::lerNomeServidor(ruim), std::invalid_argument) << ruim;
 }
 
 }  // namespace

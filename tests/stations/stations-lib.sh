@@ -4,7 +4,8 @@
 # login role per station (so the registration's user tells which station wrote it), and the
 # cleanup of everything started.
 # Needs: ZANTO_TEST_PGHOST, ZANTO_TEST_PGPORT, ZANTO_TEST_ADMIN_PASSWORD, ZANTO_TEST_TEMPLATE,
-# ZANTO_ROLE_PASSWORD, ST_HOST (zanto-host), ST_READER (zanto-reader-sim).
+# ZANTO_ROLE_PASSWORD, ST_HOST (zanto-host), ST_READER (zanto-reader-sim). ST_SERVER, when set,
+# is the stations' SERVER NAME address part (a host list) instead of ZANTO_TEST_PGHOST:PORT.
 
 ST_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ST_ROOT=$(cd "$ST_DIR/../.." && pwd)
@@ -80,7 +81,7 @@ st_start() {
   env ClientName="$name" ZANTO_DB_PASSWORD="${ST_PASSWORD[$name]}" QT_QPA_PLATFORM=offscreen \
     ZANTO_WORK_FOLDER="$ST_WORK/$name.work/" ZANTO_SETTINGS="${ZANTO_SETTINGS:-/dev/null}" \
     ASAN_OPTIONS=detect_leaks=0 "$@" \
-    "$ST_HOST" --server "$ZANTO_TEST_PGHOST:$ZANTO_TEST_PGPORT/$ST_DB" --user "${ST_LOGIN[$name]}" \
+    "$ST_HOST" --server "${ST_SERVER:-$ZANTO_TEST_PGHOST:$ZANTO_TEST_PGPORT}/$ST_DB" --user "${ST_LOGIN[$name]}" \
     --company 1 >"$ST_WORK/$name.host.log" 2>&1 &
   ST_HOSTPID[$name]=$!
   ST_PIDS+=($!)

@@ -1,0 +1,254 @@
+# The fail-over formation on this machine (sourced, not run): a pg_auto_failover monitor and two
+# PostgreSQL nodes (primary and synchronous secondary) on 127.0.0.1 only, each with a port of its
+# own, every file under one folder. Every process runs under the postgres account.
+#
+#   ha_start DIR PORT   monitor on PORT, nodes on PORT+1 and PORT+2; exports HA_HOSTS
+#                       ("127.0.0.1:P1,127.0.0.1:P2"), PGUSER and PGPASSWORD (the nodes' superuser)
+#   ha_stop             stops every process ha_start started (also after a failed start)
+#   ha_state            the monitor's view of the nodes (pg_autoctl show state)
+#   ha_primary          name of the node the monitor holds as primary (node1 or node2)
+#   ha_kill NODE        SIGKILL of the node's keeper and its PostgreSQL server
+#   ha_restart NODE     starts the node's keeper again (a killed old primary rejoins)
+#   ha_wait_healthy S   until one primary and one secondary are reported, at most S seconds
+#
+# Passwords: the nodes' superuser, the monitor's login (autoctl_node) and replication
+# (pgautofailover_replicator) each get a random one, kept in DIR/secrets (mode 600, root) and the
+# last two in DIR/config/pgpass for pg_autoctl (postgres only); every TCP login uses scram-sha-256. The only passwordless TCP login is pgautofailover_monitor, a role
+# without privileges that the monitor uses to see whether a node answers. Local sockets live in
+# DIR/sock, reachable by the postgres account (and root) only.
+#
+# Timings for a plant line (see the README): the monitor checks each node every second (1 s connect
+# limit, one retry after 0.5 s) and declares it unhealthy after 3 s without an answer or a report;
+# it promotes the secondary once the old primary has had 6 s to step down; a primary's keeper that
+# reaches neither the monitor nor a secondary stops taking writes after 4 s.
+
+HA_DIR=
+HA_PORT=
+declare -A HA_KEEPER  # node -> PID of its pg_autoctl service started here
+
+ha_bindir() { ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1; }
+
+# Runs a command as postgres with the formation's pg_autoctl environment. The caller's PG*
+# variables stay out: a server reads PGPORT at start, and passwords have no business there.
+ha_as_postgres() {
+  runuser -u postgres -- env $(compgen -e | sed -n 's/^PG.*/-u &/p') \
+    XDG_CONFIG_HOME="$HA_DIR/config" XDG_DATA_HOME="$HA_DIR/share" XDG_RUNTIME_DIR="$HA_DIR/run" \
+    PATH="$(ha_bindir):$PATH" PGHOST="$HA_DIR/sock" PGPASSFILE="$HA_DIR/config/pgpass" "$@"
+}
+
+ha_node_port() {
+  case $1 in
+    monitor) echo "$HA_PORT" ;;
+    node1) echo $((HA_PORT + 1)) ;;
+    node2) echo $((HA_PORT + 2)) ;;
+  esac
+}
+
+# psql as the local superuser over the private socket.
+ha_psql() {
+  local node=$1; shift
+  runuser -u postgres -- psql -X -q -v ON_ERROR_STOP=1 -h "$HA_DIR/sock" \
+    -p "$(ha_node_port "$node")" "$@"
+}
+
+# Starts the keeper (or the monitor's service) of a node in the background, logging to DIR/logs.
+ha_run() {
+  local node=$1
+  ha_as_postgres pg_autoctl run --pgdata "$HA_DIR/$node" >>"$HA_DIR/logs/$node.log" 2>&1 &
+  HA_KEEPER[$node]=$!
+}
+
+ha_postmaster_pid() { [ -f "$HA_DIR/$1/postmaster.pid" ] && head -n 1 "$HA_DIR/$1/postmaster.pid"; }
+
+# A process and all its descendants.
+ha_tree() {
+  local p
+  echo "$1"
+  for p in $(pgrep -P "$1"); do ha_tree "$p"; done
+}
+
+# A data folder made here rather than by pg_autoctl, so that its server never listens where this
+# formation does not want it: passwords for every TCP login (pg_autoctl adds its own lines), local
+# sockets in the private socket folder only.
+ha_initdb() {
+  local pgdata=$1 pwfile
+  mkdir -p "$pgdata"
+  chown postgres: "$pgdata"
+  chmod 700 "$pgdata"
+  pwfile=$HA_DIR/initdb.pw
+  (umask 077; echo "$HA_SUPERUSER_PASSWORD" >"$pwfile")
+  chown postgres "$pwfile"
+  runuser -u postgres -- "$(ha_bindir)/initdb" -D "$pgdata" -U postgres --pwfile="$pwfile" \
+    --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null
+  rm -f "$pwfile"
+  echo "include_if_exists 'postgresql-plant.conf'" >>"$pgdata/postgresql.conf"
+  cat >"$pgdata/postgresql-plant.conf" <<EOF
+unix_socket_directories = '$HA_DIR/sock'
+unix_socket_permissions = 0700
+password_encryption = 'scram-sha-256'
+EOF
+  chown postgres: "$pgdata/postgresql-plant.conf"
+}
+
+# ha_wait_sql NODE SECONDS SQL: until SQL on NODE prints "t".
+ha_wait_sql() {
+  local node=$1 limit=$((SECONDS + $2)) sql=$3
+  while [ $SECONDS -lt $limit ]; do
+    [ "$(ha_psql "$node" -d postgres -Atc "$sql" 2>/dev/null)" = t ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+ha_state() {
+  ha_as_postgres pg_autoctl show state --pgdata "$HA_DIR/monitor" 2>/dev/null
+}
+
+# Reported state of a node on the monitor (primary, secondary, single, wait_primary, ...).
+ha_node_state() {
+  ha_psql monitor -d pg_auto_failover -Atc \
+    "SELECT reportedstate FROM pgautofailover.node WHERE nodename = '$1'" 2>/dev/null
+}
+
+ha_primary() {
+  ha_psql monitor -d pg_auto_failover -Atc \
+    "SELECT nodename FROM pgautofailover.node
+      WHERE reportedstate IN ('primary', 'single', 'wait_primary')
+        AND goalstate IN ('primary', 'single', 'wait_primary') LIMIT 1" 2>/dev/null
+}
+
+ha_wait_healthy() {
+  local limit=$((SECONDS + $1))
+  while [ $SECONDS -lt $limit ]; do
+    [ "$(ha_psql monitor -d pg_auto_failover -Atc \
+      "SELECT count(*) FILTER (WHERE reportedstate = 'primary' AND goalstate = 'primary')
+              || '/' || count(*) FILTER (WHERE reportedstate = 'secondary' AND goalstate = 'secondary')
+         FROM pgautofailover.node" 2>/dev/null)" = 1/1 ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+ha_start() {
+  HA_DIR=$1 HA_PORT=$2
+  local bin secrets monitor_uri
+  bin=$(ha_bindir)
+  mkdir -p "$HA_DIR"/{config,share,run,sock,logs}
+  chmod 755 "$HA_DIR"
+  chown postgres: "$HA_DIR" "$HA_DIR"/{config,share,run,sock,logs}
+  chmod 700 "$HA_DIR"/{config,share,run,sock}
+  secrets=$HA_DIR/secrets
+  (umask 077; {
+    echo "HA_SUPERUSER_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')"
+    echo "HA_MONITOR_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')"
+    echo "HA_REPLICATION_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')"
+  } >"$secrets")
+  . "$secrets"
+  # The monitor's and the replication login's passwords reach pg_autoctl, pg_basebackup and the
+  # secondary's streaming through a password file, never through a command line.
+  (umask 077; {
+    echo "127.0.0.1:$HA_PORT:pg_auto_failover:autoctl_node:$HA_MONITOR_PASSWORD"
+    echo "127.0.0.1:*:*:pgautofailover_replicator:$HA_REPLICATION_PASSWORD"
+  } >"$HA_DIR/config/pgpass")
+  chown postgres "$HA_DIR/config/pgpass"
+
+  # The monitor, listening on 127.0.0.1 only.
+  ha_initdb "$HA_DIR/monitor"
+  ha_as_postgres pg_autoctl create monitor --pgdata "$HA_DIR/monitor" --pgport "$HA_PORT" \
+    --pgctl "$bin/pg_ctl" --hostname 127.0.0.1 --auth scram-sha-256 --no-ssl \
+    >>"$HA_DIR/logs/monitor.log" 2>&1 || { echo "ha: monitor not created" >&2; return 1; }
+  ha_as_postgres pg_autoctl config set --pgdata "$HA_DIR/monitor" \
+    postgresql.listen_addresses 127.0.0.1 >/dev/null || return 1
+  ha_run monitor
+  ha_wait_sql monitor 60 "SELECT count(*) = 1 FROM pg_database WHERE datname = 'pg_auto_failover'" ||
+    { echo "ha: monitor did not start" >&2; return 1; }
+  HA_MONITOR_PASSWORD=$HA_MONITOR_PASSWORD ha_psql monitor -d pg_auto_failover >/dev/null <<'SQL' || return 1
+SET log_statement = 'none';
+\getenv senha HA_MONITOR_PASSWORD
+ALTER ROLE autoctl_node PASSWORD :'senha';
+ALTER SYSTEM SET pgautofailover.health_check_period = 1000;
+ALTER SYSTEM SET pgautofailover.health_check_timeout = 1000;
+ALTER SYSTEM SET pgautofailover.health_check_max_retries = 1;
+ALTER SYSTEM SET pgautofailover.health_check_retry_delay = 500;
+ALTER SYSTEM SET pgautofailover.node_considered_unhealthy_timeout = 3000;
+ALTER SYSTEM SET pgautofailover.primary_demote_timeout = 6000;
+SELECT pg_reload_conf();
+SQL
+  monitor_uri="postgres://autoctl_node@127.0.0.1:$HA_PORT/pg_auto_failover?sslmode=disable"
+
+  # The two nodes: the first becomes the primary, the second its synchronous secondary.
+  local node
+  ha_initdb "$HA_DIR/node1"
+  for node in node1 node2; do
+    ha_as_postgres pg_autoctl create postgres --pgdata "$HA_DIR/$node" --pgctl "$bin/pg_ctl" \
+      --pgport "$(ha_node_port "$node")" --listen 127.0.0.1 --hostname 127.0.0.1 \
+      --name "$node" --auth scram-sha-256 --no-ssl --monitor "$monitor_uri" \
+      >>"$HA_DIR/logs/$node.log" 2>&1 || { echo "ha: $node not created (see $HA_DIR/logs/$node.log)" >&2; return 1; }
+    # A primary cut off from the monitor and its secondary stops taking writes after 4 s, well
+    # before the monitor (6 s) lets the secondary take over: never two primaries at once.
+    ha_as_postgres pg_autoctl config set --pgdata "$HA_DIR/$node" \
+      timeout.network_partition_timeout 4 >/dev/null || return 1
+    ha_run "$node"
+    if [ "$node" = node1 ]; then
+      ha_wait_sql node1 90 "SELECT NOT pg_is_in_recovery()" ||
+        { echo "ha: node1 did not start (see $HA_DIR/logs/node1.log)" >&2; return 1; }
+      HA_SUPERUSER_PASSWORD=$HA_SUPERUSER_PASSWORD HA_REPLICATION_PASSWORD=$HA_REPLICATION_PASSWORD \
+        ha_psql node1 -d postgres <<'SQL' || return 1
+SET log_statement = 'none';
+\getenv senha HA_SUPERUSER_PASSWORD
+ALTER ROLE postgres PASSWORD :'senha';
+\getenv replicacao HA_REPLICATION_PASSWORD
+ALTER ROLE pgautofailover_replicator PASSWORD :'replicacao';
+SQL
+    fi
+  done
+  ha_wait_healthy 180 || { echo "ha: the formation did not become healthy:" >&2; ha_state >&2; return 1; }
+  export HA_HOSTS="127.0.0.1:$((HA_PORT + 1)),127.0.0.1:$((HA_PORT + 2))"
+  export PGUSER=postgres PGPASSWORD=$HA_SUPERUSER_PASSWORD
+}
+
+ha_kill() {
+  local pids=() postmaster n=-1
+  # The keeper with its supervisor and services (which would otherwise start the server again),
+  # and the server with every backend. All are stopped first, until no new process appears, so
+  # that none is forked in between and survives holding the server's shared memory.
+  postmaster=$(ha_postmaster_pid "$1")
+  while [ ${#pids[@]} != "$n" ]; do
+    n=${#pids[@]}
+    pids=()
+    [ -n "${HA_KEEPER[$1]:-}" ] && pids+=($(ha_tree "${HA_KEEPER[$1]}"))
+    [ -n "$postmaster" ] && pids+=($(ha_tree "$postmaster"))
+    [ ${#pids[@]} -gt 0 ] && kill -STOP "${pids[@]}" 2>/dev/null
+  done
+  [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
+  [ -n "${HA_KEEPER[$1]:-}" ] && wait "${HA_KEEPER[$1]}" 2>/dev/null
+  return 0
+}
+
+ha_restart() { ha_run "$1"; }
+
+ha_stop() {
+  # Runs to the end whatever fails on the way, also from an exit trap of a script under set -e
+  # (a node whose keeper is already gone makes pg_autoctl stop fail).
+  local -
+  set +e
+  [ -n "$HA_DIR" ] || return 0
+  local node pid
+  for node in node2 node1 monitor; do
+    [ -n "${HA_KEEPER[$node]:-}" ] || continue
+    ha_as_postgres pg_autoctl stop --pgdata "$HA_DIR/$node" --immediate >/dev/null 2>&1
+  done
+  for node in "${!HA_KEEPER[@]}"; do
+    pid=${HA_KEEPER[$node]}
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && kill -KILL $(ha_tree "$pid") 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  # A server left behind by a keeper that was killed or never ran as a service.
+  for node in node1 node2 monitor; do
+    [ -f "$HA_DIR/$node/postmaster.pid" ] &&
+      runuser -u postgres -- "$(ha_bindir)/pg_ctl" -D "$HA_DIR/$node" -m immediate stop >/dev/null 2>&1
+  done
+  HA_KEEPER=()
+  return 0
+}
