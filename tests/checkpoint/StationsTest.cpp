@@ -62,6 +62,13 @@ class Estacoes : public Dialogo {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    // The server's farewell can reach the station before its socket is closed (the session has
+    // already left pg_stat_activity): wait until the station's connection has seen the end, so
+    // that the next action reconnects instead of meeting the closing socket with a statement.
+    void esperarFimVistoPelaEstacao() const {
+        for (int i = 0; i < 200 && Global_Library->DBXConnection.viva(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::string sequenciaDe(const std::string& brinco) const {
         Connection c;
         c.open(outraEstacao());
@@ -235,6 +242,7 @@ TEST_F(Estacoes, ConnectionLostWhileTheServerIsAwayReconnectsAfterAPause) {
                              (sim ? "true" : "false"));
     };
     encerrarSessao();
+    esperarFimVistoPelaEstacao();
     permitir(false);
 
     // The reconnection is refused: the technical line says so; the animal stays on screen.
@@ -273,6 +281,7 @@ TEST_F(Estacoes, EveryFailedReconnectionStartsAnotherPause) {
     Connection admin;
     admin.open(outraEstacao("postgres"));
     encerrarSessao();
+    esperarFimVistoPelaEstacao();
     admin.executarDireto("ALTER DATABASE " + banco.nome() + " ALLOW_CONNECTIONS false");
 
     ler("F1");  // first try, refused

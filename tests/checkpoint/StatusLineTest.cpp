@@ -148,7 +148,10 @@ TEST_F(Checkpoint, LinhaDeEstadoAcompanhaAConexao) {
               0u);
 
     admin.executarDireto("ALTER DATABASE " + banco.nome() + " ALLOW_CONNECTIONS true");
-    EXPECT_EQ(EmpresaSessao(), 1);  // the next statement connects again
+    // Past the pause after a failed reconnection, the next statement connects again.
+    const auto depoisDaPausa = std::chrono::steady_clock::now() + Global_Library->pausaReconexao;
+    Global_Library->relogio = [depoisDaPausa] { return depoisDaPausa; };
+    EXPECT_EQ(EmpresaSessao(), 1);
     EXPECT_EQ(view.indicadores.at(Indicador::Banco).estado, EstadoIndicador::Ok);
     EXPECT_EQ(view.indicadores.at(Indicador::Banco).texto.rfind("Banco: conectado (", 0), 0u);
 }
