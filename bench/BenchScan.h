@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <algorithm>
 #include <cstdlib>
 #include <random>
@@ -35,6 +36,19 @@ inline std::string textoConexao() {
            "\r\nUSER NAME=" + variavel("ZANTO_BENCH_USER") +
            "\r\nPASSWORD=" + variavel("ZANTO_BENCH_PASSWORD") +
            "\r\nDEFAULT COMPANY=" + variavel("ZANTO_BENCH_COMPANY", "1");
+}
+
+// The main of the benchmarks that open real windows: an offscreen application that stays up
+// while windows close between iterations.
+inline int executarComTelas(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication aplicacao(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 inline benchmark::IterationCount iteracoes() {

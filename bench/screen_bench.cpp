@@ -247,12 +247,5 @@ BENCHMARK_CAPTURE(BM_PacoteAteTela, ja_registrado, Caso::JaRegistrado)
 }  // namespace zanto
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication aplicacao(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zanto::bench::executarComTelas(argc, argv);
 }

@@ -100,21 +100,21 @@ class Conexao {
     ~Conexao() { Library::instancia().LibExit(); }
 };
 
-// The single-value dialog with word search, opened on the whole result.
-void BM_PesquisaAbrir100k(benchmark::State& state) {
-    Conexao conexao;
-    const int linhas = linhasPesquisa();
-    const std::string sql = consultaGerada(linhas);
-    TF_PesquisaGlobal7& dialogo = *F_PesquisaGlobal7;
-    PrimeiraPintura pintura(dialogo, *dialogo.Grade, linhas);
+// Opens the dialog once per iteration and times the call to `abrir` up to the first painting of
+// every row. `preparar` runs before the clock starts.
+template <typename Preparar, typename Abrir>
+void medirAberturas(benchmark::State& state, QDialog& dialogo, QTableView& grade, int linhas,
+                    Preparar preparar, Abrir abrir) {
+    PrimeiraPintura pintura(dialogo, grade, linhas);
     std::vector<double> tempos;
     long long statements = 0;
     for (auto _ : state) {
         pintura.armar();
         vigiarAbertura(dialogo, pintura);
+        preparar();
         const long long antes = conexaoPrincipal().statementsSent();
         const auto inicio = Relogio::now();
-        dialogo.Open(sql, 1, 2, 3, pgStyle::pgWordSearch, "");
+        abrir();
         if (!pintura.pintado()) {
             state.SkipWithError("the dialog never painted every row");
             break;
@@ -127,6 +127,17 @@ void BM_PesquisaAbrir100k(benchmark::State& state) {
     registrar(state, tempos, statements);
 }
 
+// The single-value dialog with word search, opened on the whole result.
+void BM_PesquisaAbrir100k(benchmark::State& state) {
+    Conexao conexao;
+    const int linhas = linhasPesquisa();
+    const std::string sql = consultaGerada(linhas);
+    TF_PesquisaGlobal7& dialogo = *F_PesquisaGlobal7;
+    medirAberturas(
+        state, dialogo, *dialogo.Grade, linhas, [] {},
+        [&] { dialogo.Open(sql, 1, 2, 3, pgStyle::pgWordSearch, ""); });
+}
+
 // The multi-value dialog: the statement is described at opening and read by the search that
 // runs when the dialog shows.
 void BM_PesquisaReportAbrir100k(benchmark::State& state) {
@@ -134,26 +145,9 @@ void BM_PesquisaReportAbrir100k(benchmark::State& state) {
     const int linhas = linhasPesquisa();
     const std::string sql = consultaGerada(linhas);
     TF_PesquisaGlobal7Report& dialogo = *F_PesquisaGlobal7Report;
-    PrimeiraPintura pintura(dialogo, *dialogo.Grade, linhas);
-    std::vector<double> tempos;
-    long long statements = 0;
-    for (auto _ : state) {
-        pintura.armar();
-        vigiarAbertura(dialogo, pintura);
-        dialogo.parametrosPesquisa.Sql = sql;
-        const long long antes = conexaoPrincipal().statementsSent();
-        const auto inicio = Relogio::now();
-        dialogo.Open();
-        if (!pintura.pintado()) {
-            state.SkipWithError("the dialog never painted every row");
-            break;
-        }
-        const std::chrono::duration<double> tempo = pintura.quando() - inicio;
-        state.SetIterationTime(tempo.count());
-        tempos.push_back(tempo.count() * 1000);
-        statements += conexaoPrincipal().statementsSent() - antes;
-    }
-    registrar(state, tempos, statements);
+    medirAberturas(
+        state, dialogo, *dialogo.Grade, linhas, [&] { dialogo.parametrosPesquisa.Sql = sql; },
+        [&] { dialogo.Open(); });
 }
 
 // A click on a column title of the single-value dialog holding every row.
@@ -208,12 +202,5 @@ BENCHMARK(BM_PesquisaOrdenarTitulo100k)
 }  // namespace zanto
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication aplicacao(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zanto::bench::executarComTelas(argc, argv);
 }

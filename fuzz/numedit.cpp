@@ -6,45 +6,21 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "NumEditFuzz.h"
 #include "dialogs/TNumEdit.h"
 
 namespace {
 
-QApplication& aplicacao() {
-    static int argc = 1;
-    static char nome[] = "fuzz_numedit";
-    static char* argv[] = {nome, nullptr};
-    // Never destroyed: the fuzzer ends through exit(), after Qt's own globals that the
-    // application's destructor still uses are gone.
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+char nomeAplicacao[] = "fuzz_numedit";
 
 bool textoValido(const QString& texto, QChar separador, int decimais) {
-    int i = 0;
-    if (i < texto.size() && texto[i] == '-') ++i;
-    bool viuSeparador = false;
-    int depois = 0;
-    for (; i < texto.size(); ++i) {
-        if (texto[i] == separador) {
-            if (viuSeparador) return false;
-            viuSeparador = true;
-        } else if (texto[i].isDigit() && texto[i].unicode() < 128) {
-            if (viuSeparador) ++depois;
-        } else {
-            return false;
-        }
-    }
-    return depois <= decimais;
+    return zanto::fuzz::textoValido(texto, separador, decimais, true);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
-    aplicacao();
+    zanto::fuzz::aplicacao(nomeAplicacao);
     if (tamanho < 1) return 0;
     const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(dados + 1), int(tamanho - 1));
     const QChar separador = zanto::TNumEdit::separadorDecimal();

@@ -13,39 +13,15 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "NumEditFuzz.h"
 #include "dialogs/TNumEdit.h"
 
 namespace {
 
-QApplication& aplicacao() {
-    static int argc = 1;
-    static char nome[] = "fuzz_numedit_edicao";
-    static char* argv[] = {nome, nullptr};
-    // Never destroyed: the fuzzer ends through exit(), after Qt's own globals that the
-    // application's destructor still uses are gone.
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+char nomeAplicacao[] = "fuzz_numedit_edicao";
 
 bool textoValido(const QString& texto, QChar separador, int decimais) {
-    int i = 0;
-    if (i < texto.size() && texto[i] == '-') ++i;
-    bool viuSeparador = false;
-    int depois = 0;
-    for (; i < texto.size(); ++i) {
-        if (texto[i] == separador) {
-            if (viuSeparador || decimais == 0) return false;
-            viuSeparador = true;
-        } else if (texto[i] >= u'0' && texto[i] <= u'9') {
-            if (viuSeparador) ++depois;
-        } else {
-            return false;
-        }
-    }
-    return depois <= decimais;
+    return zanto::fuzz::textoValido(texto, separador, decimais, false);
 }
 
 void tecla(zanto::TNumEdit& campo, int codigo, Qt::KeyboardModifiers mods = Qt::NoModifier,
@@ -69,7 +45,7 @@ QString textoColado(std::uint8_t argumento) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
-    aplicacao();
+    zanto::fuzz::aplicacao(nomeAplicacao);
     if (tamanho < 1) return 0;
     QLocale::setDefault(dados[0] & 0x80 ? QLocale(QLocale::Portuguese, QLocale::Brazil)
                                         : QLocale::c());

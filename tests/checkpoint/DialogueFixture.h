@@ -59,6 +59,16 @@ class Dialogo : public CheckpointEm<TelaComDialogos> {
     static constexpr const char* kCracha = "C900001";            // never used
 
     void ler(const std::string& leitura) { tela.receberPacoteCodigoBarras(leitura); }
+    // Lot 2401 with the ear tag of animal #7, the badge, gender G1 and the stamp read: ready to
+    // confirm (fatal failure otherwise).
+    void prepararAnimal() {
+        mostrarEEscolherLote(0);
+        ler(kBrinco7);
+        ler(kCracha);
+        ler("G1");
+        tecla(atalho::F10);
+        ASSERT_TRUE(confirmaHabilitado()) << mensagem();
+    }
     std::string hoje() const { return formatarData(tela.dataAbate, "dd/mm/yyyy"); }
     // The screen's slaughter date as an SQL literal: the day it shows, or before it is shown the
     // server's day it will take.

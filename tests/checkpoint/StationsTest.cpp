@@ -21,14 +21,6 @@ class Estacoes : public Dialogo {
     // the registrations.
     VariavelAmbiente impressoras{"ZANTO_PRINTER_PORTS", "LPT1=/dev/null"};
 
-    void prepararAnimal() {
-        mostrarEEscolherLote(0);
-        ler(kBrinco7);
-        ler(kCracha);
-        ler("G1");
-        tecla(atalho::F10);
-        ASSERT_TRUE(confirmaHabilitado()) << mensagem();
-    }
     // Failures shown as the screen shows them, and the reconnection pause measured on a clock
     // the test moves.
     std::chrono::steady_clock::time_point agora = std::chrono::steady_clock::now();

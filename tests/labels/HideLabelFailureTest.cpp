@@ -54,12 +54,7 @@ class EtiquetaCouroFalha : public Dialogo {
 TEST_F(EtiquetaCouroFalha, RegistroFicaFalhaApareceTelaSegue) {
     const std::string fifo = impressoraParada();
     // Lot 2401 prints hide labels; badge, gender and stamp as company 1 asks.
-    mostrarEEscolherLote(0);
-    ler(kBrinco7);
-    ler(kCracha);
-    ler("G1");
-    tecla(atalho::F10);
-    ASSERT_TRUE(confirmaHabilitado()) << mensagem();
+    ASSERT_NO_FATAL_FAILURE(prepararAnimal());
 
     ler("900000");
     EXPECT_EQ(registros(), 1);

@@ -30,6 +30,14 @@ class PortasImpressora : public Etiquetas {
         recarregarConfiguracaoInstalacao();
         Etiquetas::TearDown();
     }
+    // Field-list layout 996 on `sql`: column t in 6 characters, then a fixed "|".
+    void criarLayoutCampos996(const std::string& sql) {
+        criarLayout(996, sql);
+        banco.admin(
+            "INSERT INTO zanto_ven.layout_exp_registro VALUES (99601, 996, 1, NULL);"
+            "INSERT INTO zanto_ven.layout_exp_campo VALUES (996001, 99601, 1, 'V', 'T', 6, "
+            "NULL, 't'), (996002, 99601, 2, 'F', '|', 1, NULL, 'f')");
+    }
 };
 
 // Every form a stored port name takes: where it leads, or the selection failure, and never a
@@ -131,11 +139,7 @@ TEST_F(PortasImpressora, ImpressoraPadraoDoSpooler) {
 
     // Field list: one job for all lines, in the 8-bit code page, which the raw queue passes on.
     const std::string sql = "SELECT CAST('AÇÃO' AS varchar(10)) AS t";
-    criarLayout(996, sql);
-    banco.admin(
-        "INSERT INTO zanto_ven.layout_exp_registro VALUES (99601, 996, 1, NULL);"
-        "INSERT INTO zanto_ven.layout_exp_campo VALUES (996001, 99601, 1, 'V', 'T', 6, "
-        "NULL, 't'), (996002, 99601, 2, 'F', '|', 1, NULL, 'f')");
+    criarLayoutCampos996(sql);
     ImprimirLayoutCampos(996, "SELECT * FROM (" + sql + ") a UNION ALL " + sql, {}, "TSPRN");
     const std::string texto = zpl + "A\xC7\xC3O  |\r\nA\xC7\xC3O  |\r\n";
     spooler.esperarFila();
@@ -160,11 +164,7 @@ TEST_F(PortasImpressora, FilaComFiltroDeTexto) {
     EXPECT_TRUE(destino.textoUtf8);
 
     const std::string sql = "SELECT CAST('AÇÃO' AS varchar(10)) AS t";
-    criarLayout(996, sql);
-    banco.admin(
-        "INSERT INTO zanto_ven.layout_exp_registro VALUES (99601, 996, 1, NULL);"
-        "INSERT INTO zanto_ven.layout_exp_campo VALUES (996001, 99601, 1, 'V', 'T', 6, "
-        "NULL, 't'), (996002, 99601, 2, 'F', '|', 1, NULL, 'f')");
+    criarLayoutCampos996(sql);
     ImprimirLayoutCampos(996, sql, {}, "TSPRN");
     const std::string texto = "A\xC7\xC3O  |\r\n";  // Windows-1252, as the queue's printer takes
     spooler.esperarFila();

@@ -75,6 +75,19 @@ class ConfirmacaoComPlataforma : public RegistrationBase {
         regras.etiquetasSimuladas = true;
         regras.Parametros.metodoIdentificaAnimalAbate = Value("E");
     }
+    // A fresh screen sending to the platform (at `url` when given, else the one configured
+    // already), the label counter at zero, and the pseudo ear tag read with its gender, ready
+    // to confirm.
+    void pseudoBrincoPronto(const std::string& url = {}) {
+        reiniciar();
+        regras.plataforma = true;
+        regras.etiquetasSimuladas = true;
+        regras.etiquetasIdentificacao = 0;
+        regras.Parametros.metodoIdentificaAnimalAbate = Value("E");
+        if (!url.empty()) configurarPlataforma(banco, url);
+        lerSemDia("0105359999999999");
+        regras.RegistroAbate.especie.idEspecieGado = Value(1);
+    }
     // An animal of lot 1 with its gender, ready to confirm.
     void animalDoLote1() {
         lerDia(10007);
@@ -169,16 +182,9 @@ TEST_F(ConfirmacaoComPlataforma, FalhaDesfazTudo) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        reiniciar();
-        regras.plataforma = true;
-        regras.etiquetasSimuladas = true;
-        regras.etiquetasIdentificacao = 0;
-        regras.Parametros.metodoIdentificaAnimalAbate = Value("E");
         PlataformaSimulada plataforma(c.opcoes);
-        configurarPlataforma(banco, plataforma.url());
         // The pseudo ear tag writes history rows too.
-        lerSemDia("0105359999999999");
-        regras.RegistroAbate.especie.idEspecieGado = Value(1);
+        pseudoBrincoPronto(plataforma.url());
         const long long antes = registros(), historicoAntes = historicos();
         regras.btnConfirmaClick();
 
@@ -236,15 +242,8 @@ TEST_F(ConfirmacaoComPlataforma, PlataformaLentaOuEnormeNaoPrendeTelaNemLote) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        reiniciar();
-        regras.plataforma = true;
-        regras.etiquetasSimuladas = true;
-        regras.etiquetasIdentificacao = 0;
-        regras.Parametros.metodoIdentificaAnimalAbate = Value("E");
         PlataformaSimulada plataforma(c.opcoes);
-        configurarPlataforma(banco, plataforma.url());
-        lerSemDia("0105359999999999");
-        regras.RegistroAbate.especie.idEspecieGado = Value(1);
+        pseudoBrincoPronto(plataforma.url());
         const long long antes = registros(), historicoAntes = historicos();
 
         OutraEstacaoNoLote outra(banco);
@@ -348,13 +347,7 @@ TEST_F(ConfirmacaoComPlataforma, ErroDeBancoNaPlataformaFalhaAConfirmacao) {
     configurarPlataforma(banco, plataforma.url());
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        reiniciar();
-        regras.plataforma = true;
-        regras.etiquetasSimuladas = true;
-        regras.etiquetasIdentificacao = 0;
-        regras.Parametros.metodoIdentificaAnimalAbate = Value("E");
-        lerSemDia("0105359999999999");
-        regras.RegistroAbate.especie.idEspecieGado = Value(1);
+        pseudoBrincoPronto();
         const long long antes = registros(), historicoAntes = historicos();
         const std::size_t enviosAntes = pedidosDeRecurso(plataforma).size();
         c.provocar();
