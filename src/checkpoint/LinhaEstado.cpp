@@ -1,8 +1,5 @@
 #include "checkpoint/LinhaEstado.h"
 
-#include <chrono>
-#include <cstdio>
-
 namespace zanto {
 
 namespace {
@@ -20,14 +17,7 @@ LinhaEstado::LinhaEstado(CheckpointView& view, std::function<DateTime()> relogio
     : view_(view), relogio_(std::move(relogio)) {}
 
 std::string LinhaEstado::hora() const {
-    const DateTime agora = relogio_ ? relogio_() : agoraLocal();
-    const auto dia = std::chrono::floor<std::chrono::days>(agora);
-    const std::chrono::hh_mm_ss<std::chrono::seconds> h(
-        std::chrono::floor<std::chrono::seconds>(agora - dia));
-    char texto[16];
-    std::snprintf(texto, sizeof texto, "%02d:%02d:%02d", int(h.hours().count()),
-                  int(h.minutes().count()), int(h.seconds().count()));
-    return texto;
+    return formatarData(relogio_ ? relogio_() : agoraLocal(), "hh:nn:ss");
 }
 
 void LinhaEstado::mostrar(Indicador indicador, EstadoIndicador estado, const std::string& texto,

@@ -69,26 +69,14 @@ for s in "${ESTACOES[@]}"; do st_wait_idle "$s" 2 60 || st_fail "station $s did 
 
 total=$(contar)
 [ "$total" = $cabecas ] || st_fail "the lot holds $total registrations, its head count is $cabecas"
-verificar() {  # verificar WHAT SQL: the SQL counts offending rows
-  local n
-  n=$(st_value "$2")
-  [ "$n" = 0 ] || st_fail "$1: $n"
-}
-verificar "slaughter sequences written twice" "SELECT count(*) - count(DISTINCT sequencia_abate)
-  FROM zanto_pec.registro_abate WHERE data_abate = CURRENT_DATE"
-verificar "ear tags written twice" "SELECT count(*) - count(DISTINCT numero_brinco)
-  FROM zanto_pec.registro_abate WHERE data_abate = CURRENT_DATE"
-verificar "animals (DIA) written twice" "SELECT count(*) - count(DISTINCT id_dia)
-  FROM zanto_pec.registro_abate WHERE data_abate = CURRENT_DATE"
-verificar "badges written twice" "SELECT count(*) - count(DISTINCT cracha)
-  FROM zanto_pec.registro_abate WHERE data_abate = CURRENT_DATE"
-verificar "animals of the head count not registered" "SELECT count(*) FROM zanto_pec.dia d
+st_check_unique st_fail
+st_check_none st_fail "animals of the head count not registered" "SELECT count(*) FROM zanto_pec.dia d
   WHERE d.id_dia BETWEEN 900001 AND $((900000 + cabecas))
     AND NOT EXISTS (SELECT 1 FROM zanto_pec.registro_abate r WHERE r.id_dia = d.id_dia)"
-verificar "registrations whose badge is not their animal's" "SELECT count(*)
+st_check_none st_fail "registrations whose badge is not their animal's" "SELECT count(*)
   FROM zanto_pec.registro_abate r WHERE r.id_lote_abate = 9001
    AND r.cracha <> 'K' || lpad((r.id_dia - 900000)::text, 5, '0')"
-verificar "sequences outside the lot's block" "SELECT count(*) FROM zanto_pec.registro_abate
+st_check_none st_fail "sequences outside the lot's block" "SELECT count(*) FROM zanto_pec.registro_abate
   WHERE id_lote_abate = 9001 AND sequencia_abate NOT BETWEEN 1 AND $cabecas"
 
 partes=() soma=0

@@ -124,18 +124,8 @@ dobrados=$(st_value "SELECT count(*) FROM (SELECT id_dia FROM zanto_pec.registro
   WHERE id_lote_abate = 9001 GROUP BY id_dia HAVING count(*) > 1) d")
 [ "$perdidos" = 0 ] || fail "$perdidos animals shown as CONFIRMADO! are not registered"
 [ "$dobrados" = 0 ] || fail "$dobrados animals registered twice"
-verificar() {  # verificar WHAT SQL: the SQL counts offending rows
-  local n
-  n=$(st_value "$2")
-  [ "$n" = 0 ] || fail "$1: $n"
-}
-verificar "slaughter sequences written twice" "SELECT count(*) - count(DISTINCT sequencia_abate)
-  FROM zanto_pec.registro_abate WHERE data_abate = CURRENT_DATE"
-verificar "ear tags written twice" "SELECT count(*) - count(DISTINCT numero_brinco)
-  FROM zanto_pec.registro_abate WHERE data_abate = CURRENT_DATE"
-verificar "badges written twice" "SELECT count(*) - count(DISTINCT cracha)
-  FROM zanto_pec.registro_abate WHERE data_abate = CURRENT_DATE"
-verificar "animals registered that no station worked on" "SELECT count(*)
+st_check_unique fail
+st_check_none fail "animals registered that no station worked on" "SELECT count(*)
   FROM zanto_pec.registro_abate WHERE id_lote_abate = 9001
    AND id_dia - 900000 NOT IN ($(awk '$1 == "begun" { print $2 }' "$ST_WORK/all.results" | paste -sd, -))"
 

@@ -122,3 +122,22 @@ st_stop() {
 
 # Fails the test with a message.
 st_fail() { echo "FAILED: $*"; exit 1; }
+
+# st_check_none FAIL WHAT SQL: the SQL counts offending rows; FAIL (a function) is called with
+# WHAT and the count when there are any.
+st_check_none() {
+  local n
+  n=$(st_value "$3")
+  [ "$n" = 0 ] || "$1" "$2: $n"
+}
+
+# st_check_unique FAIL: no slaughter sequence, ear tag, animal or badge registered twice today.
+st_check_unique() {
+  local what column
+  for what in "slaughter sequences:sequencia_abate" "ear tags:numero_brinco" \
+              "animals (DIA):id_dia" "badges:cracha"; do
+    column=${what#*:}
+    st_check_none "$1" "${what%%:*} written twice" "SELECT count(*) - count(DISTINCT $column)
+      FROM zanto_pec.registro_abate WHERE data_abate = CURRENT_DATE"
+  done
+}
