@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -40,9 +40,9 @@ namespace zanto {
 namespace {
 
 // The dialogue steps the confirmation calls, with the statements the screen sends for them.
-class RegrasBench : public RegistrationRules {
+class RegrasBench : public CheckpointState, public PassosDialogo, public RegistrationRules {
   public:
-    using RegistrationRules::RegistrationRules;
+    explicit RegrasBench(CheckpointView& v) : RegistrationRules(*this, v, *this) {}
     void AcionarAtalho() override {}
     void DestacarAtalhos() override {}
     void AtualizarConfirmacao() override {}

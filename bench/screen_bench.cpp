@@ -27,10 +27,10 @@
 #include <vector>
 
 #include "BenchScan.h"
-#include "checkpoint/TF_PontoControlePesquisaLote.h"
-#include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "devices/DevicesSupport.h"
 #include "host/Library.h"
+#include "screen/TF_PontoControlePesquisaLote.h"
+#include "screen/TF_PontoControleRastreabilidade1.h"
 
 namespace zanto {
 namespace {

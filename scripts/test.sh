@@ -7,6 +7,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/pg-lib.sh"
 
 "$ROOT/scripts/install-deps.sh"
+# The folders of src/ keep to their floors (docs/layers.md).
+"$ROOT/scripts/check-layers.sh"
 BUILD=${ZANTO_TEST_BUILD_DIR:-$ROOT/build-test}
 "$ROOT/scripts/build.sh" --sanitize "$BUILD"
 # The station's Debian packages, for the test that installs them (ZANTO_PACKAGE_TEST=0 skips

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "Pesquisas.h"
-#include "checkpoint/TF_PontoControlePesquisaLote.h"
-#include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "host/Library.h"
+#include "screen/TF_PontoControlePesquisaLote.h"
+#include "screen/TF_PontoControleRastreabilidade1.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -8,7 +8,10 @@
 #include "checkpoint/LinhaEstado.h"
 #include "labels/ImpressaoEtiquetas.h"
 #include "platform/Query.h"
+#include "registration/PassosDialogo.h"
 #include "registration/RegistrationRules.h"
+#include "state/CheckpointState.h"
+#include "state/CheckpointView.h"
 
 namespace zanto {
 
@@ -29,12 +32,19 @@ inline bool funcao(int codigo) { return codigo >= 112 && codigo <= 123; }
 }  // namespace tecla
 
 // The checkpoint screen's dialogue: parameters, lot and sequence, the input flow driven by
-// function keys and readers, and the ear-tag and badge validation. The registration rules it
-// derives from hold the classification, disqualification and confirmation.
-class CheckpointController : public RegistrationRules {
-public:
+// function keys and readers, and the ear-tag and badge validation. It holds the screen's state
+// records and drives the view; the registration rules it owns hold the classification,
+// disqualification and confirmation, and call back into it through the dialogue's steps.
+class CheckpointController : public CheckpointState, public PassosDialogo {
+  public:
     explicit CheckpointController(CheckpointView& view);
-    ~CheckpointController() override;
+    ~CheckpointController();
+    CheckpointController(const CheckpointController&) = delete;
+    CheckpointController& operator=(const CheckpointController&) = delete;
+
+    CheckpointView& view;
+    // Classification lists, disqualification, quotas and the confirmation.
+    RegistrationRules regras{*this, view, *this};
     // The status line under the screen: database, readers, labels and platform as they go.
     LinhaEstado linhaEstado{view};
 
@@ -120,7 +130,7 @@ public:
     void EmitirEtiquetaIdentificacao() override { etiquetas.EmitirEtiquetaIdentificacao(); }
     void EmitirEtiquetaCouro() override { etiquetas.EmitirEtiquetaCouro(); }
 
-private:
+  private:
     void abrirConsultaPlataforma();
     void carregarListaRacas();
     void carregarLegendaIdade();

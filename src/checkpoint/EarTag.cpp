@@ -152,8 +152,9 @@ void CheckpointController::lerDia(const std::string& brinco) {
         dia.idade.idFaixa = ri.vazio() ? Value() : ri.campo("ID_IDADE");
         dia.idade.codigoFaixa = ri.vazio() ? Value() : ri.campo("CODIGO_IDADE");
         LimparListaParametro(10);
-        CarregarGenerosDaIdade(dia.idade.idFaixa.isNull() ? 0 : dia.idade.idFaixa.toDouble(), 0);
-        CarregarListaGenero(RegistroAbate.idLoteAbate);
+        regras.CarregarGenerosDaIdade(dia.idade.idFaixa.isNull() ? 0 : dia.idade.idFaixa.toDouble(),
+                                      0);
+        regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
     }
 }
 
@@ -177,12 +178,12 @@ void CheckpointController::verificarCurral(const std::string& brinco) {
     }
     if (!(r.campo("ID_IDADE") == dia.idade.idFaixa)) {
         view.definirTexto(Campo::Idade, r.campo("CODIGO_IDADE").toString());
-        ClassificarIdade();
+        regras.ClassificarIdade();
         reentrarCampo();
     }
     if (!(r.campo("ID_RACA") == dia.Raca.idRaca)) {
-        selecionarChave(Lista::Raca, r.campo("ID_RACA"));
-        ClassificarRaca();
+        regras.selecionarChave(Lista::Raca, r.campo("ID_RACA"));
+        regras.ClassificarRaca();
         reentrarCampo();
     }
 }
@@ -231,8 +232,8 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
             view.definirTexto(Campo::Idade, r.idade.codigoFaixa.toString());
             view.definirTexto(Campo::IdadeMeses, r.idade.meses.toString());
             view.definirTexto(Campo::Sexo, r.sexo.value.toString());
-            selecionarChave(Lista::Raca, r.raca.idRaca);
-            selecionarChave(Lista::Genero, r.especie.idEspecieGado);
+            regras.selecionarChave(Lista::Raca, r.raca.idRaca);
+            regras.selecionarChave(Lista::Genero, r.especie.idEspecieGado);
         }
         if (!r.DIA.idDIA.isNull()) {
             Query q(conexaoPrincipal(),
@@ -244,7 +245,7 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
                 view.mensagem("Brinco já foi lido", Cor::Vermelho);
             } else {
                 op.leuBrinco = true;
-                CarregarAnomaliasPreAbate();
+                regras.CarregarAnomaliasPreAbate();
                 if (!r.anomalias.desclassificadoPreAbate) view.mensagem("Brinco OK", Cor::Branco);
             }
         } else {
@@ -276,12 +277,12 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
             }
         }
         verificarCurral(brinco);
-        ClassificarSexo();
-        AplicarGenero();
+        regras.ClassificarSexo();
+        regras.AplicarGenero();
     }
-    PintarDesclassificacoes();
+    regras.PintarDesclassificacoes();
     AtualizarConfirmacao();
-    BuscarLinhaAbate();
+    regras.BuscarLinhaAbate();
     view.processarPinturas();
 }
 
@@ -290,12 +291,12 @@ void CheckpointController::LerCracha(const std::string& cracha) {
     op.leuCracha = false;
     if (!op.leuBrinco) {
         DesativarCampos();
-        PintarDesclassificacoes();
+        regras.PintarDesclassificacoes();
         op.atalhoAcionado = atalho::F2;
         view.mensagem("Informe o BRINCO para poder continuar!", Cor::Branco);
     } else if (Parametros.metodoIdentificaAnimalAbate == Value("E")) {
         DesativarCampos();
-        PintarDesclassificacoes();
+        regras.PintarDesclassificacoes();
         op.atalhoAcionado = atalho::F5;
     } else if (tamanhoCaracteres(cracha) > kTamanhoIdentificacao) {
         RegistroAbate.numeroCracha = {};
@@ -314,7 +315,7 @@ void CheckpointController::LerCracha(const std::string& cracha) {
             op.leuCracha = true;
             RegistroAbate.numeroCracha = Value(cracha);
             DesativarCampos();
-            PintarDesclassificacoes();
+            regras.PintarDesclassificacoes();
             op.atalhoAcionado = atalho::F5;
         }
     }

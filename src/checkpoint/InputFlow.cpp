@@ -305,17 +305,17 @@ void CheckpointController::AcionarAtalho() {
             if (!exigirBrinco(kPrecisaBrinco)) break;
             const bool tipificacao = op.atalhoAcionado == atalho::F1;
             if (tipificacao)
-                CarregarListaTipificacao();
+                regras.CarregarListaTipificacao();
             else
-                CarregarListaQualidade();
+                regras.CarregarListaQualidade();
             view.mensagemTecnica("", Cor::Vermelho);
             const Area area = tipificacao ? Area::Tipificacao : Area::Qualidade;
             view.habilitarArea(area, true);
             view.focar(area, false);
             if (tipificacao)
-                AplicarTipificacao();
+                regras.AplicarTipificacao();
             else
-                AplicarQualidade();
+                regras.AplicarQualidade();
             break;
         }
         case atalho::F2:
@@ -347,7 +347,7 @@ void CheckpointController::AcionarAtalho() {
             }
             mostrarValoresLote();
             if (!RegistroAbate.idLoteAbate.isNull())
-                CarregarListaCarimbo(RegistroAbate.idLoteAbate);
+                regras.CarregarListaCarimbo(RegistroAbate.idLoteAbate);
             RegistroAbate.id_recebimento_gado = {};
             break;
         case atalho::F4:
@@ -381,19 +381,19 @@ void CheckpointController::AcionarAtalho() {
             RegistroAbate.sexo.value =
                 RegistroAbate.sexo.value == Value("F") ? Value("M") : Value("F");
             view.definirTexto(Campo::Sexo, RegistroAbate.sexo.value.toString());
-            ClassificarSexo();
+            regras.ClassificarSexo();
             break;
         case atalho::F6:
             if (!exigirBrinco(kPrecisaBrinco)) break;
             view.habilitarArea(Area::Idade, true);
             view.focar(Area::Idade, true);
-            ClassificarIdade();
+            regras.ClassificarIdade();
             break;
         case atalho::F7:
             if (!exigirBrinco(kPrecisaBrinco)) break;
             view.habilitarArea(Area::Raca, true);
             view.focar(Area::Raca, false);
-            ClassificarRaca();
+            regras.ClassificarRaca();
             break;
         case atalho::F8:
             if (!exigirBrinco(kPrecisaBrinco)) break;
@@ -403,8 +403,8 @@ void CheckpointController::AcionarAtalho() {
             if (RegistroAbate.anomalias.desclassificadoCanaleta)
                 view.definirTextoMotivos(Parametros.motivoDesclassificacaoCanaleta.toString());
             else
-                DesmarcarMotivos();
-            MarcarDesclassificacaoManual();
+                regras.DesmarcarMotivos();
+            regras.MarcarDesclassificacaoManual();
             break;
         case atalho::F9: {
             const std::string idade = aparar(view.texto(Campo::Idade));
@@ -417,17 +417,17 @@ void CheckpointController::AcionarAtalho() {
                 view.mensagemTecnica("É necessário informar a Idade antes !", Cor::Branco, 15);
                 break;
             }
-            if (!ExisteCodigoIdade(idade)) {
+            if (!regras.ExisteCodigoIdade(idade)) {
                 op.atalhoAcionado = atalho::F6;
                 view.mensagemTecnica("IDADE informada não cadastrada!!", Cor::Branco, 15);
                 break;
             }
             if (!exigirBrinco(kPrecisaBrinco)) break;
-            CarregarListaGenero(RegistroAbate.idLoteAbate);
+            regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
             view.mensagemTecnica("", Cor::Vermelho);
             view.habilitarArea(Area::Genero, true);
             view.focar(Area::Genero, false);
-            AplicarGenero();
+            regras.AplicarGenero();
             break;
         }
         case atalho::F10:
@@ -439,19 +439,19 @@ void CheckpointController::AcionarAtalho() {
             view.habilitarArea(Area::Carimbo, true);
             if (view.quantidadeItens(Lista::Carimbo) == 1) {
                 view.selecionarItem(Lista::Carimbo, 0);
-                AplicarCarimbo();
+                regras.AplicarCarimbo();
                 view.definirTeclasTela(true);
             }
             view.focar(Area::Carimbo, false);
-            AplicarCarimbo();
+            regras.AplicarCarimbo();
             break;
         default:
             break;
     }
     if (parouAntes) return;
-    PintarDesclassificacoes();
+    regras.PintarDesclassificacoes();
     AtualizarConfirmacao();
-    if (op.atalhoAcionado == atalho::F12) btnConfirmaClick();
+    if (op.atalhoAcionado == atalho::F12) regras.btnConfirmaClick();
     view.processarPinturas();
 }
 
@@ -480,7 +480,7 @@ void CheckpointController::despacharTecla(int codigo) {
 }
 
 bool CheckpointController::FormKeyDown(const Tecla& t) {
-    if (t.codigo == atalho::F8) RecarregarMotivosManuais();
+    if (t.codigo == atalho::F8) regras.RecarregarMotivosManuais();
     if (tecla::funcao(t.codigo)) {
         operacaoTela.atalhoAcionado = t.codigo;
         AcionarAtalho();
@@ -569,38 +569,38 @@ void CheckpointController::ProcessarLeitura(const std::string& bruta) {
             if (*valor == 1) view.definirTexto(Campo::Sexo, "M");
             if (*valor == 2) view.definirTexto(Campo::Sexo, "F");
         }
-        ClassificarSexo();
+        regras.ClassificarSexo();
     } else if (primeiro == 'I') {
         op.atalhoAcionado = atalho::F6;
         AcionarAtalho();
         if (const auto valor = valorDoComando(resto1))
             view.definirTexto(Campo::Idade, textoDoNumero(*valor));
-        ClassificarIdade();
+        regras.ClassificarIdade();
     } else if (primeiro == 'R') {
         op.atalhoAcionado = atalho::F7;
         AcionarAtalho();
-        if (const auto valor = valorDoComando(resto1)) LocalizarRaca(*valor);
-        ClassificarRaca();
+        if (const auto valor = valorDoComando(resto1)) regras.LocalizarRaca(*valor);
+        regras.ClassificarRaca();
     } else if (primeiro == 'T') {
         op.atalhoAcionado = atalho::F1;
         AcionarAtalho();
-        if (const auto valor = valorDoComando(resto1)) LocalizarTipificacao(*valor);
-        AplicarTipificacao();
+        if (const auto valor = valorDoComando(resto1)) regras.LocalizarTipificacao(*valor);
+        regras.AplicarTipificacao();
     } else if (primeiro == 'Q') {
         op.atalhoAcionado = atalho::F11;
         AcionarAtalho();
-        if (const auto valor = valorDoComando(resto1)) LocalizarQualidade(*valor);
-        AplicarQualidade();
+        if (const auto valor = valorDoComando(resto1)) regras.LocalizarQualidade(*valor);
+        regras.AplicarQualidade();
     } else if (primeiro == 'G') {
-        CarregarListaGenero(RegistroAbate.idLoteAbate);
+        regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
         op.atalhoAcionado = atalho::F9;
         AcionarAtalho();
-        if (const auto valor = valorDoComando(resto1)) LocalizarGenero(*valor);
-        AplicarGenero();
+        if (const auto valor = valorDoComando(resto1)) regras.LocalizarGenero(*valor);
+        regras.AplicarGenero();
     } else if (leitura.rfind("DM", 0) == 0) {
         op.atalhoAcionado = atalho::F8;
         AcionarAtalho();
-        AdicionarMotivoLido(aparar(resto2));
+        regras.AdicionarMotivoLido(aparar(resto2));
     } else if (leitura.rfind("BC", 0) == 0) {
         op.atalhoAcionado = atalho::F2;
         AcionarAtalho();
@@ -626,7 +626,7 @@ void CheckpointController::ProcessarLeitura(const std::string& bruta) {
     }
     // The message lines were cleared at the start: whatever this reading wrote keeps its colour.
     desativarCampos(false);
-    PintarDesclassificacoes();
+    regras.PintarDesclassificacoes();
     AtualizarConfirmacao();
 }
 
@@ -671,12 +671,12 @@ void CheckpointController::aoEntrarCampo(Area area) {
 void CheckpointController::aoSairCampo(Area area) {
     view.definirTeclasTela(true);
     if (area == Area::Sexo && Parametros.modoDesclassificacaoRastreab == Value(2))
-        ClassificarSexo();
+        regras.ClassificarSexo();
     if (area == Area::Idade) {
         if (Parametros.modoDesclassificacaoRastreab == Value(2))
-            ClassificarIdade();
+            regras.ClassificarIdade();
         else
-            BuscarFaixaIdade();
+            regras.BuscarFaixaIdade();
     }
 }
 
@@ -710,7 +710,7 @@ bool CheckpointController::teclaCampo(Area area, const Tecla& t, char32_t caract
         case Area::Sexo: {
             if (despacha) {
                 view.definirTeclasTela(true);
-                if (Parametros.modoDesclassificacaoRastreab == Value(2)) ClassificarSexo();
+                if (Parametros.modoDesclassificacaoRastreab == Value(2)) regras.ClassificarSexo();
                 despacharTecla(t.codigo);
                 return true;
             }
@@ -728,9 +728,9 @@ bool CheckpointController::teclaCampo(Area area, const Tecla& t, char32_t caract
             if (despacha) {
                 view.definirTeclasTela(true);
                 if (Parametros.modoDesclassificacaoRastreab == Value(2))
-                    ClassificarIdade();
+                    regras.ClassificarIdade();
                 else
-                    BuscarFaixaIdade();
+                    regras.BuscarFaixaIdade();
                 despacharTecla(t.codigo);
                 return true;
             }

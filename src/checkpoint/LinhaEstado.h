@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "checkpoint/CheckpointView.h"
 #include "platform/DateTime.h"
+#include "state/CheckpointView.h"
 
 namespace zanto {
 

@@ -166,9 +166,9 @@ void CheckpointController::SelecionarLote() {
             operacaoTela.atalhoAcionado = atalho::F2;
             AcionarAtalho();
         }
-        CarregarQuantidadesGta();
-        ValidarMotivosDestino();
-        CarregarListaGenero(RegistroAbate.idLoteAbate);
+        regras.CarregarQuantidadesGta();
+        regras.ValidarMotivosDestino();
+        regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
         AtualizarSequenciasGeradas();
     };
     try {
@@ -180,7 +180,7 @@ void CheckpointController::SelecionarLote() {
             lotes.irPara(*escolha);
             copiarLote(lotes, true);
             if (RegistroAbate.idLoteAbate.isNull()) RegistroAbate.idLoteAbate = Value(0);
-            CarregarSiglasRastreabilidade(RegistroAbate.idLoteAbate);
+            regras.CarregarSiglasRastreabilidade(RegistroAbate.idLoteAbate);
         }
     } catch (...) {
         finalizar();
@@ -201,7 +201,7 @@ void CheckpointController::SelecionarLoteEscala() {
     auto& r = RegistroAbate;
     if (!lote.vazio()) {
         copiarLote(lote, true);
-        CarregarSiglasRastreabilidade(r.idLoteAbate);
+        regras.CarregarSiglasRastreabilidade(r.idLoteAbate);
     } else {
         r.idOrdemCompraGado = {};
         r.idLoteAbate = {};
@@ -217,9 +217,9 @@ void CheckpointController::SelecionarLoteEscala() {
     }
     operacaoTela.selecionouLoteAbate = !r.idLoteAbate.toString().empty();
     if (!r.idLoteAbate.isNull()) {
-        CarregarQuantidadesGta();
-        CarregarListaGenero(r.idLoteAbate);
-        ValidarMotivosDestino();
+        regras.CarregarQuantidadesGta();
+        regras.CarregarListaGenero(r.idLoteAbate);
+        regras.ValidarMotivosDestino();
     }
 }
 
@@ -228,12 +228,12 @@ void CheckpointController::RecarregarLote() {
         Query q(conexaoPrincipal(), consultaRecarregaLote());
         q.bind("ID_LOTE_ABATE", RegistroAbate.idLoteAbate);
         ResultSet lote = q.abrir();
-        CarregarListaGenero(RegistroAbate.idLoteAbate);
+        regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
         if (!lote.vazio()) copiarLote(lote, false);
         mostrarValoresLote();
     }
-    CarregarQuantidadesGta();
-    ValidarMotivosDestino();
+    regras.CarregarQuantidadesGta();
+    regras.ValidarMotivosDestino();
 }
 
 void CheckpointController::CalcularSequenciaAbate() {

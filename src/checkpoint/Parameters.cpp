@@ -28,7 +28,7 @@ Value numeroOuZero(const Value& valor, ValueType tipo) {
 
 }  // namespace
 
-CheckpointController::CheckpointController(CheckpointView& v) : RegistrationRules(v) {
+CheckpointController::CheckpointController(CheckpointView& v) : view(v) {
     eventos.aoImprimirEtiqueta = [this](const std::string& e) { linhaEstado.etiquetaImpressa(e); };
     eventos.aoFalharEtiqueta = [this](const std::string& e, const std::string& erro) {
         linhaEstado.etiquetaFalhou(e, erro);
@@ -232,7 +232,7 @@ void CheckpointController::FormShow() {
     view.mostrarBotao(Botao::Impressora, Parametros.metodoIdentificaAnimalAbate == Value("E") &&
                                              Parametros.pontoLeituraCracha == Value(1));
     carregarListaRacas();
-    CarregarMotivosManuais();
+    regras.CarregarMotivosManuais();
 
     parametroPeriferico =
         CarregarParametrizacaoPeriferico(Parametros.defaultCompany.toInt(), NomeEstacao());
@@ -240,7 +240,7 @@ void CheckpointController::FormShow() {
     // unless the station has no serial ports.
     if (abrirLeitores) abrirLeitores(parametroPeriferico);
 
-    RecarregarMotivosManuais();
+    regras.RecarregarMotivosManuais();
     ExibirQuadroSequencias();
     if (Parametros.metodoIdentificaAnimalAbate == Value("C"))
         view.definirTituloCracha("Crachá", "F4");
@@ -250,7 +250,7 @@ void CheckpointController::FormShow() {
 
     operacaoTela.atalhoAcionado = atalho::Inicial;
     AcionarAtalho();
-    CarregarListaGenero(RegistroAbate.idLoteAbate);
+    regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
     if (Parametros.utilizaSeqLoteAutomatica == Value(1)) {
         operacaoTela.atalhoAcionado = atalho::F3;
         AcionarAtalho();

@@ -6,7 +6,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "dialogs/TF_PesquisaGlobal7.h"
@@ -17,6 +16,7 @@
 #include "platform/InstallationSettings.h"
 #include "platform/ServerName.h"
 #include "platform/TextCodec.h"
+#include "screen/TF_PontoControleRastreabilidade1.h"
 
 namespace zanto {
 

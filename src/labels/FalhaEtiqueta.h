@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "checkpoint/CheckpointView.h"
 #include "platform/Value.h"
+#include "state/CheckpointView.h"
 
 namespace zanto {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "checkpoint/CheckpointState.h"
-#include "checkpoint/CheckpointView.h"
 #include "labels/ParametrosEtiqueta.h"
 #include "platform/Query.h"
+#include "state/CheckpointState.h"
+#include "state/CheckpointView.h"
 
 namespace zanto {
 

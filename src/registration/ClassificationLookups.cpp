@@ -41,7 +41,7 @@ Value zeroSeNulo(const Value& valor) {
 }  // namespace
 
 bool RegistrationRules::regimeAutomatico() const {
-    return Parametros.modoDesclassificacaoRastreab == Value(2);
+    return tela_.Parametros.modoDesclassificacaoRastreab == Value(2);
 }
 
 // ---- Lists ----------------------------------------------------------------------------------
@@ -55,37 +55,37 @@ void RegistrationRules::mostrarLista(Lista lista, ResultSet linhas, const char* 
         itens.chaves.push_back(linhas.campo(chave));
         itens.textos.push_back(linhas.campo(texto).toString());
     }
-    view.definirItens(lista, itens);
+    view_.definirItens(lista, itens);
     selecionarChave(lista, anterior);
 }
 
 Value RegistrationRules::chaveSelecionada(Lista lista) const {
-    const int indice = view.itemSelecionado(lista);
+    const int indice = view_.itemSelecionado(lista);
     if (indice < 0) return {};
-    const ItensLista itens = view.itens(lista);
+    const ItensLista itens = view_.itens(lista);
     return std::size_t(indice) < itens.chaves.size() ? itens.chaves[std::size_t(indice)] : Value();
 }
 
 Value RegistrationRules::textoSelecionado(Lista lista) const {
-    const int indice = view.itemSelecionado(lista);
+    const int indice = view_.itemSelecionado(lista);
     if (indice < 0) return {};
-    const ItensLista itens = view.itens(lista);
+    const ItensLista itens = view_.itens(lista);
     return std::size_t(indice) < itens.textos.size() ? Value(itens.textos[std::size_t(indice)])
                                                      : Value();
 }
 
 void RegistrationRules::selecionarChave(Lista lista, const Value& chave) {
     if (chave.isNull()) {
-        view.selecionarItem(lista, -1);
+        view_.selecionarItem(lista, -1);
         return;
     }
-    const ItensLista itens = view.itens(lista);
+    const ItensLista itens = view_.itens(lista);
     for (std::size_t i = 0; i < itens.chaves.size(); ++i)
         if (itens.chaves[i] == chave) {
-            view.selecionarItem(lista, int(i));
+            view_.selecionarItem(lista, int(i));
             return;
         }
-    view.selecionarItem(lista, -1);
+    view_.selecionarItem(lista, -1);
 }
 
 void RegistrationRules::CarregarListaTipificacao() {
@@ -103,8 +103,8 @@ void RegistrationRules::CarregarListaQualidade() {
 }
 
 void RegistrationRules::CarregarListaGenero(const Value& idLoteAbate) {
-    if (!(Parametros.informa_genero_primeiro_ponto == Value(1))) return;
-    const std::string sexo = aparar(view.texto(Campo::Sexo));
+    if (!(tela_.Parametros.informa_genero_primeiro_ponto == Value(1))) return;
+    const std::string sexo = aparar(view_.texto(Campo::Sexo));
     // Active species of the sex ("X": any sex; a species without sex is never offered) whose
     // gender the age band allows, from every species or only those the purchase order bought,
     // as the company of the lot's order decides.
@@ -131,7 +131,7 @@ void RegistrationRules::CarregarListaGenero(const Value& idLoteAbate) {
         .bind("ID_LOTE_ABATE", idLoteAbate);
     ResultSet linhas = q.abrir();
 
-    Value& especie = RegistroAbate.especie.idEspecieGado;
+    Value& especie = tela_.RegistroAbate.especie.idEspecieGado;
     const auto id = registro::numero(especie);
     if (id && *id > 0) {
         bool presente = false;
@@ -143,7 +143,7 @@ void RegistrationRules::CarregarListaGenero(const Value& idLoteAbate) {
 }
 
 void RegistrationRules::CarregarListaCarimbo(const Value& idLoteAbate) {
-    if (!(Parametros.informar_veiculo_ponto1 == Value(1))) return;
+    if (!(tela_.Parametros.informar_veiculo_ponto1 == Value(1))) return;
     // One row per reception stamp of the receptions placed in the lot's pens.
     Query q(conexaoPrincipal(), R"(
         SELECT e.carimbo_recepcao, lc.id_lote_abate, min(r.id_recebimento_gado) AS id_recebimento_gado
@@ -162,9 +162,9 @@ void RegistrationRules::CarregarListaCarimbo(const Value& idLoteAbate) {
 // ---- Age band and genders -------------------------------------------------------------------
 
 void RegistrationRules::BuscarFaixaIdade() {
-    if (!operacaoTela.leuBrinco) return;
-    TIdade& idade = RegistroAbate.idade;
-    const std::string codigo = aparar(view.texto(Campo::Idade));
+    if (!tela_.operacaoTela.leuBrinco) return;
+    TIdade& idade = tela_.RegistroAbate.idade;
+    const std::string codigo = aparar(view_.texto(Campo::Idade));
     idade.codigoFaixa = codigo.empty() ? Value() : Value(codigo);
 
     Query q(conexaoPrincipal(),
@@ -179,7 +179,7 @@ void RegistrationRules::BuscarFaixaIdade() {
 
     LimparListaParametro(kChaveGeneros);
     if (achou) CarregarGenerosDaIdade(idade.idFaixa, Value(0));
-    CarregarListaGenero(RegistroAbate.idLoteAbate);
+    CarregarListaGenero(tela_.RegistroAbate.idLoteAbate);
 }
 
 void RegistrationRules::CarregarGenerosDaIdade(const Value& idIdade, const Value& idEspecieGado) {
@@ -191,64 +191,66 @@ void RegistrationRules::CarregarGenerosDaIdade(const Value& idIdade, const Value
 }
 
 void RegistrationRules::DBLkGeneroExit() {
-    view.definirTeclasTela(true);
+    view_.definirTeclasTela(true);
     // Without a gender chosen the statement finds no row either: the age is asked again.
     const Value especie = chaveSelecionada(Lista::Genero);
     Query q(conexaoPrincipal(), kGenerosDaIdade);
-    q.bind("ID_IDADE", zeroSeNulo(RegistroAbate.idade.idFaixa)).bind("ID_ESPECIE_GADO", especie);
+    q.bind("ID_IDADE", zeroSeNulo(tela_.RegistroAbate.idade.idFaixa))
+        .bind("ID_ESPECIE_GADO", especie);
     if (!q.abrir().vazio()) return;
     // The gender is not allowed for the age band: the age must be entered again.
-    view.definirTexto(Campo::Idade, "");
-    view.definirTexto(Campo::IdadeMeses, "");
-    RegistroAbate.idade.codigoFaixa = Value();
-    RegistroAbate.idade.idFaixa = Value();
+    view_.definirTexto(Campo::Idade, "");
+    view_.definirTexto(Campo::IdadeMeses, "");
+    tela_.RegistroAbate.idade.codigoFaixa = Value();
+    tela_.RegistroAbate.idade.idFaixa = Value();
 }
 
 // ---- Store steps ----------------------------------------------------------------------------
 
 void RegistrationRules::GuardarRaca() {
-    RegistroAbate.raca.idRaca = chaveSelecionada(Lista::Raca);
-    RegistroAbate.raca.descricao = textoSelecionado(Lista::Raca);
+    tela_.RegistroAbate.raca.idRaca = chaveSelecionada(Lista::Raca);
+    tela_.RegistroAbate.raca.descricao = textoSelecionado(Lista::Raca);
 }
 
 void RegistrationRules::GuardarTipificacao() {
-    RegistroAbate.Tipificacao.idTipificacao = chaveSelecionada(Lista::Tipificacao);
-    RegistroAbate.Tipificacao.descricao = textoSelecionado(Lista::Tipificacao);
+    tela_.RegistroAbate.Tipificacao.idTipificacao = chaveSelecionada(Lista::Tipificacao);
+    tela_.RegistroAbate.Tipificacao.descricao = textoSelecionado(Lista::Tipificacao);
 }
 
 void RegistrationRules::GuardarQualidade() {
-    RegistroAbate.Qualidade.idQualidade = chaveSelecionada(Lista::Qualidade);
-    RegistroAbate.Qualidade.descricao = textoSelecionado(Lista::Qualidade);
+    tela_.RegistroAbate.Qualidade.idQualidade = chaveSelecionada(Lista::Qualidade);
+    tela_.RegistroAbate.Qualidade.descricao = textoSelecionado(Lista::Qualidade);
 }
 
 void RegistrationRules::AplicarTipificacao() {
-    if (Parametros.NaoAlteraClassifPontoAnt == Value(1)) {
+    if (tela_.Parametros.NaoAlteraClassifPontoAnt == Value(1)) {
         GuardarTipificacao();
     } else {
-        RegistroAbate.Tipificacao = TTipificacao{};
+        tela_.RegistroAbate.Tipificacao = TTipificacao{};
     }
 }
 
 void RegistrationRules::AplicarQualidade() {
-    if (Parametros.NaoAlteraClassifPontoAnt == Value(1)) {
+    if (tela_.Parametros.NaoAlteraClassifPontoAnt == Value(1)) {
         GuardarQualidade();
     } else {
-        RegistroAbate.Qualidade = TQualidade{};
+        tela_.RegistroAbate.Qualidade = TQualidade{};
     }
 }
 
 void RegistrationRules::AplicarGenero() {
-    if (Parametros.informa_genero_primeiro_ponto == Value(1)) {
-        RegistroAbate.especie.idEspecieGado = chaveSelecionada(Lista::Genero);
-        RegistroAbate.especie.descricao = textoSelecionado(Lista::Genero);
+    if (tela_.Parametros.informa_genero_primeiro_ponto == Value(1)) {
+        tela_.RegistroAbate.especie.idEspecieGado = chaveSelecionada(Lista::Genero);
+        tela_.RegistroAbate.especie.descricao = textoSelecionado(Lista::Genero);
     } else {
-        RegistroAbate.especie = TEspecieGado{};
+        tela_.RegistroAbate.especie = TEspecieGado{};
     }
 }
 
 void RegistrationRules::AplicarCarimbo() {
-    RegistroAbate.id_recebimento_gado =
-        Parametros.informar_veiculo_ponto1 == Value(1) ? chaveSelecionada(Lista::Carimbo) : Value();
+    tela_.RegistroAbate.id_recebimento_gado = tela_.Parametros.informar_veiculo_ponto1 == Value(1)
+                                                  ? chaveSelecionada(Lista::Carimbo)
+                                                  : Value();
 }
 
 // ---- Line, pseudo tags and yes/no lookups ---------------------------------------------------
@@ -272,9 +274,9 @@ void RegistrationRules::BuscarLinhaAbate() {
                                     WHERE r.id_raca = :ID_RACA)) x
          ORDER BY x.ordem, x.id_linha_abate
          LIMIT 1)");
-    q.bind("ID_RACA", zeroSeNulo(RegistroAbate.raca.idRaca));
+    q.bind("ID_RACA", zeroSeNulo(tela_.RegistroAbate.raca.idRaca));
     ResultSet linha = q.abrir();
-    if (!linha.vazio()) RegistroAbate.idLinhaAbate = linha.campo("ID_LINHA_ABATE");
+    if (!linha.vazio()) tela_.RegistroAbate.idLinhaAbate = linha.campo("ID_LINHA_ABATE");
 }
 
 void RegistrationRules::CarregarSiglasRastreabilidade(const Value& idLoteAbate) {
@@ -286,7 +288,7 @@ void RegistrationRules::CarregarSiglasRastreabilidade(const Value& idLoteAbate) 
          WHERE l.id_lote_abate = :ID_LOTE_ABATE)");
     q.bind("ID_LOTE_ABATE", idLoteAbate);
     ResultSet siglas = q.abrir();
-    TSiglaRastreabilidade& s = SiglaRastreabilidade;
+    TSiglaRastreabilidade& s = tela_.SiglaRastreabilidade;
     if (siglas.vazio()) {
         s = TSiglaRastreabilidade{};
         return;

@@ -44,10 +44,14 @@ void desfazerSeAberta(Connection& conexao) {
 
 }  // namespace
 
+RegistrationRules::RegistrationRules(CheckpointState& tela, CheckpointView& view,
+                                     PassosDialogo& dialogo)
+    : tela_(tela), view_(view), dialogo_(dialogo) {}
+
 void RegistrationRules::pararConfirmacao(const std::string& mensagem, Cor cor, int atalhoCampo) {
-    if (!mensagem.empty()) view.mensagem(mensagem, cor);
-    operacaoTela.atalhoAcionado = atalhoCampo;
-    DestacarAtalhos();
+    if (!mensagem.empty()) view_.mensagem(mensagem, cor);
+    tela_.operacaoTela.atalhoAcionado = atalhoCampo;
+    dialogo_.DestacarAtalhos();
 }
 
 void RegistrationRules::btnConfirmaClick() {
@@ -60,47 +64,47 @@ void RegistrationRules::btnConfirmaClick() {
                     BuscarFaixaIdade();
                 gravarRegistro();
             } catch (...) {
-                AtualizarSequenciasGeradas();
+                dialogo_.AtualizarSequenciasGeradas();
                 throw;
             }
-            AtualizarSequenciasGeradas();
+            dialogo_.AtualizarSequenciasGeradas();
         }
     } catch (...) {
-        if (Parametros.tipo_leitor == Value("L")) {
-            operacaoTela.atalhoAcionado = atalho::F2;
-            AcionarAtalho();
+        if (tela_.Parametros.tipo_leitor == Value("L")) {
+            tela_.operacaoTela.atalhoAcionado = atalho::F2;
+            dialogo_.AcionarAtalho();
         }
         throw;
     }
     // With a wand reader the focus goes back to the ear-tag field.
-    if (Parametros.tipo_leitor == Value("L")) {
-        operacaoTela.atalhoAcionado = atalho::F2;
-        AcionarAtalho();
+    if (tela_.Parametros.tipo_leitor == Value("L")) {
+        tela_.operacaoTela.atalhoAcionado = atalho::F2;
+        dialogo_.AcionarAtalho();
     }
 }
 
 bool RegistrationRules::verificarPreCondicoes() {
-    TRegistroAbate& r = RegistroAbate;
-    const TParametros& p = Parametros;
-    if (r.numeroBrinco.toString().empty()) r.numeroBrinco = Value(view.texto(Campo::Brinco));
-    vDIAOld = r.numeroBrinco.toString();
+    TRegistroAbate& r = tela_.RegistroAbate;
+    const TParametros& p = tela_.Parametros;
+    if (r.numeroBrinco.toString().empty()) r.numeroBrinco = Value(view_.texto(Campo::Brinco));
+    tela_.vDIAOld = r.numeroBrinco.toString();
 
-    if (!VerificarTagRFIDLote()) {
-        DestacarAtalhos();
+    if (!dialogo_.VerificarTagRFIDLote()) {
+        dialogo_.DestacarAtalhos();
         return false;
     }
-    if (!operacaoTela.selecionouLoteAbate) {
+    if (!tela_.operacaoTela.selecionouLoteAbate) {
         pararConfirmacao("Selecione o LOTE para poder CONFIRMAR!", Cor::Branco, atalho::F3);
         return false;
     }
-    if (!operacaoTela.leuBrinco || aparar(r.numeroBrinco.toString()).size() < 2) {
+    if (!tela_.operacaoTela.leuBrinco || aparar(r.numeroBrinco.toString()).size() < 2) {
         pararConfirmacao("Informe o BRINCO para poder CONFIRMAR!", Cor::Branco, atalho::F2);
         return false;
     }
     const bool crachaAqui = p.pontoLeituraCracha == Value(1);
     if (crachaAqui && p.metodoIdentificaAnimalAbate == Value("C")) {
         const std::string cracha = r.numeroCracha.toString();
-        if (!(operacaoTela.leuCracha && cracha != "?" && !cracha.empty())) {
+        if (!(tela_.operacaoTela.leuCracha && cracha != "?" && !cracha.empty())) {
             pararConfirmacao("Informe o CRACHÁ para poder CONFIRMAR!", Cor::Branco, atalho::F4);
             return false;
         }
@@ -111,7 +115,7 @@ bool RegistrationRules::verificarPreCondicoes() {
         return false;
     }
     if (crachaAqui && r.idade.idFaixa.isNull()) {
-        const std::string codigo = aparar(view.texto(Campo::Idade));
+        const std::string codigo = aparar(view_.texto(Campo::Idade));
         if (codigo.empty())
             pararConfirmacao("Informe a IDADE para poder CONFIRMAR!", Cor::Branco, atalho::F6);
         else if (!ExisteCodigoIdade(codigo))
@@ -153,30 +157,31 @@ void RegistrationRules::gravarRegistro() {
     desfazerSeAberta(conexao);
     conexao.iniciarTransacao();
     try {
-        RegistroAbate.idRegistroAbate = Value(ProximoValorSequencia("ZANTO_PEC.SQ_REGISTRO_ABATE"));
-        if (!UnicidadeRegistro(*this, view).garantir()) return desfazerSeAberta(conexao);
-        CalcularSequenciaAbate();
-        if (RegistroAbate.sequenciaAbate.isNull())
+        tela_.RegistroAbate.idRegistroAbate =
+            Value(ProximoValorSequencia("ZANTO_PEC.SQ_REGISTRO_ABATE"));
+        if (!UnicidadeRegistro(tela_, view_, dialogo_).garantir()) return desfazerSeAberta(conexao);
+        dialogo_.CalcularSequenciaAbate();
+        if (tela_.RegistroAbate.sequenciaAbate.isNull())
             throw std::runtime_error(
                 "Sequência de abate não encontrada: o lote não está na escala de abate da data.");
         derivarResultado();
         pontoFalha("before-insert");
         inserirRegistro();
         gravarHistorico();
-        if (integracaoPlataformaConfigurada()) {
+        if (dialogo_.integracaoPlataformaConfigurada()) {
             const auto inicio = std::chrono::steady_clock::now();
             try {
-                ConfirmarCorrelacionamentoEcotrace(RegistroAbate.idLoteAbate,
-                                                   RegistroAbate.idRegistroAbate);
-                EventosEstacao::chamar(eventos.aoEntregarPlataforma,
+                ConfirmarCorrelacionamentoEcotrace(tela_.RegistroAbate.idLoteAbate,
+                                                   tela_.RegistroAbate.idRegistroAbate);
+                EventosEstacao::chamar(tela_.eventos.aoEntregarPlataforma,
                                        std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - inicio)
                                            .count());
             } catch (const std::exception& erro) {
-                EventosEstacao::chamar(eventos.aoFalharPlataforma, std::string(erro.what()));
-                view.mensagem("Falha na Integração Ecotrace - Correlacionamento", Cor::Vermelho);
-                operacaoTela.atalhoAcionado = atalho::F12;
-                DestacarAtalhos();
+                EventosEstacao::chamar(tela_.eventos.aoFalharPlataforma, std::string(erro.what()));
+                view_.mensagem("Falha na Integração Ecotrace - Correlacionamento", Cor::Vermelho);
+                tela_.operacaoTela.atalhoAcionado = atalho::F12;
+                dialogo_.DestacarAtalhos();
                 throw;
             }
         }
@@ -184,36 +189,37 @@ void RegistrationRules::gravarRegistro() {
         conexao.confirmar();
         pontoFalha("after-commit");
 
-        if (Parametros.metodoIdentificaAnimalAbate == Value("E")) EmitirEtiquetaIdentificacao();
+        if (tela_.Parametros.metodoIdentificaAnimalAbate == Value("E"))
+            dialogo_.EmitirEtiquetaIdentificacao();
         // The registration is final now, so a failed hide label keeps it. The screen still moves
         // on to the next animal, where confirming again cannot register this one twice, and the
         // failure, with this registration's sequence, replaces "CONFIRMADO!": the operator
         // reprints the label with "Ultima Etiqueta".
-        const Value sequenciaConfirmada = RegistroAbate.sequenciaAbate;
+        const Value sequenciaConfirmada = tela_.RegistroAbate.sequenciaAbate;
         std::optional<std::string> falhaCouro;
         try {
-            EmitirEtiquetaCouro();
+            dialogo_.EmitirEtiquetaCouro();
         } catch (const std::exception& erro) {
             falhaCouro = erro.what();
         }
-        operacaoTela.atalhoAcionado = atalho::ProximoAnimal;
-        AcionarAtalho();
-        LimparIdentificadorRFID();
+        tela_.operacaoTela.atalhoAcionado = atalho::ProximoAnimal;
+        dialogo_.AcionarAtalho();
+        dialogo_.LimparIdentificadorRFID();
         if (falhaCouro)
-            mostrarFalhaEtiqueta(view, sequenciaConfirmada, *falhaCouro);
+            mostrarFalhaEtiqueta(view_, sequenciaConfirmada, *falhaCouro);
         else
-            view.mensagem("CONFIRMADO!", Cor::Branco);
+            view_.mensagem("CONFIRMADO!", Cor::Branco);
     } catch (const std::exception& erro) {
         desfazerSeAberta(conexao);
-        view.mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Branco, 11);
+        view_.mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Branco, 11);
     }
 }
 
 void RegistrationRules::derivarResultado() {
-    TRegistroAbate& r = RegistroAbate;
+    TRegistroAbate& r = tela_.RegistroAbate;
     const TAnomalia& a = r.anomalias;
     const std::string brinco = r.numeroBrinco.toString();
-    const TSiglaRastreabilidade& s = SiglaRastreabilidade;
+    const TSiglaRastreabilidade& s = tela_.SiglaRastreabilidade;
     std::string resultado;
     if (brinco == s.SB || brinco == s.NR)
         resultado = "NR";
@@ -228,8 +234,8 @@ void RegistrationRules::derivarResultado() {
 }
 
 void RegistrationRules::inserirRegistro() {
-    TRegistroAbate& r = RegistroAbate;
-    const TParametros& p = Parametros;
+    TRegistroAbate& r = tela_.RegistroAbate;
+    const TParametros& p = tela_.Parametros;
     Query q(conexaoPrincipal(), R"(
         INSERT INTO zanto_pec.registro_abate
                (id_registro_abate, data_abate, manual, codigo_empresa, numero_brinco, cracha,
@@ -241,11 +247,11 @@ void RegistrationRules::inserirRegistro() {
                 :RESULTADO_CLASSIFICACAO, :ID_LINHA_ABATE, :ID_ESPECIE, :ID_RECEBIMENTO_GADO,
                 :TAG_RFID, :ID_TIPIFICACAO, :ID_QUALIDADE))");
     q.bind("ID_REGISTRO_ABATE", r.idRegistroAbate)
-        .bind("DATA_ABATE", Value(DateTime(std::chrono::floor<std::chrono::days>(dataAbate))))
-        .bind("MANUAL", Value(operacaoTela.brincoManual))
+        .bind("DATA_ABATE", Value(DateTime(std::chrono::floor<std::chrono::days>(tela_.dataAbate))))
+        .bind("MANUAL", Value(tela_.operacaoTela.brincoManual))
         .bind("CODIGO_EMPRESA", p.defaultCompany)
         .bind("NUMERO_BRINCO", paraGravar(r.numeroBrinco));
-    if (r.sequenciaAbate == Value(0)) CalcularSequenciaAbate();
+    if (r.sequenciaAbate == Value(0)) dialogo_.CalcularSequenciaAbate();
     const bool etiquetaAqui =
         p.metodoIdentificaAnimalAbate == Value("E") && p.pontoLeituraCracha == Value(1);
     q.bind("CRACHA",
@@ -268,12 +274,12 @@ void RegistrationRules::inserirRegistro() {
 }
 
 void RegistrationRules::gravarHistorico() {
-    const TRegistroAbate& r = RegistroAbate;
+    const TRegistroAbate& r = tela_.RegistroAbate;
     const TAnomalia& a = r.anomalias;
     const Value& id = r.idRegistroAbate;
     const Value& resultado = r.resultadoClassificacao;
     const std::string brinco = r.numeroBrinco.toString();
-    const TSiglaRastreabilidade& s = SiglaRastreabilidade;
+    const TSiglaRastreabilidade& s = tela_.SiglaRastreabilidade;
     const bool brincoReal = !s.ehPseudoBrinco(brinco);
     const bool semBrinco = brinco == s.SB || brinco == s.SB_EX;
 
@@ -290,8 +296,8 @@ void RegistrationRules::gravarHistorico() {
     if (conta(a.raca) && brincoReal) GravarAnomalia(id, resultado, a.raca.siglaMotivo, "CAL");
 
     if (a.desclassificadoCanaleta) {
-        const std::vector<std::string> siglas = view.motivos();
-        const std::vector<bool> marcados = view.motivosMarcados();
+        const std::vector<std::string> siglas = view_.motivos();
+        const std::vector<bool> marcados = view_.motivosMarcados();
         for (std::size_t i = 0; i < siglas.size() && i < marcados.size(); ++i) {
             if (!marcados[i]) continue;
             const Value desclassifica = DesclassificaNoDestino(siglas[i]);
@@ -333,7 +339,7 @@ void RegistrationRules::GravarAnomalia(const Value& idRegistroAbate, const Value
     pontoFalha("after-history-row");
 }
 
-// ---- Steps supplied by other modules --------------------------------------------------------
+// ---- The platform submission ------------------------------------------------------------------
 
 void RegistrationRules::ConfirmarCorrelacionamentoEcotrace(const Value&, const Value&) {
     // The submission reads the lot and the registration from RegistroAbate.

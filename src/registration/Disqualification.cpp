@@ -25,7 +25,7 @@ bool conta(const TAnomaliaItem& item) {
 }  // namespace
 
 Value RegistrationRules::DesclassificaNoDestino(const std::string& motivo) {
-    if (motivo.empty() || registro::vazio(RegistroAbate.destino.siglaDestinoAbate)) return {};
+    if (motivo.empty() || registro::vazio(tela_.RegistroAbate.destino.siglaDestinoAbate)) return {};
     Query q(conexaoPrincipal(), R"(
         SELECT dm.desclassifica
           FROM zanto_pec.destino_abate d
@@ -34,21 +34,21 @@ Value RegistrationRules::DesclassificaNoDestino(const std::string& motivo) {
          WHERE d.sigla = :SIGLA_DESTINO
            AND dm.motivo_desclassificacao = :SIGLA_MOTIVO
            AND COALESCE(m.ativo, 1) = 1)");
-    q.bind("SIGLA_DESTINO", RegistroAbate.destino.siglaDestinoAbate)
+    q.bind("SIGLA_DESTINO", tela_.RegistroAbate.destino.siglaDestinoAbate)
         .bind("SIGLA_MOTIVO", Value(motivo));
     ResultSet r = q.abrir();
     return r.vazio() ? Value() : r.campo("DESCLASSIFICA");
 }
 
 void RegistrationRules::ValidarMotivosDestino() {
-    TAnomalia& a = RegistroAbate.anomalias;
+    TAnomalia& a = tela_.RegistroAbate.anomalias;
     a.validarPreAbate = true;
     for (TAnomaliaItem* item :
          {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia, &a.sexoRecebimento})
         item->validar = false;
-    const Value& destino = RegistroAbate.destino.siglaDestinoAbate;
+    const Value& destino = tela_.RegistroAbate.destino.siglaDestinoAbate;
     // Without a lot or a destination the classification form stays what it was.
-    if (!operacaoTela.selecionouLoteAbate || registro::vazio(destino)) return;
+    if (!tela_.operacaoTela.selecionouLoteAbate || registro::vazio(destino)) return;
 
     // Every active reason linked to the destination, read at once.
     Query q(conexaoPrincipal(), R"(
@@ -69,14 +69,14 @@ void RegistrationRules::ValidarMotivosDestino() {
 
     for (TAnomaliaItem* item : {&a.DIA, &a.sexo, &a.sexoRecebimento, &a.idade, &a.raca})
         item->validar = valido(item->siglaMotivo);
-    a.cronologia.validar = valido(RegistroAbate.destino.motivoDesclassCronologia.toString());
+    a.cronologia.validar = valido(tela_.RegistroAbate.destino.motivoDesclassCronologia.toString());
     a.formaClassificacao = a.DIA.validar ? "DIA" : "GTA";
 }
 
 void RegistrationRules::ClassificarSexo() {
-    TRegistroAbate& r = RegistroAbate;
+    TRegistroAbate& r = tela_.RegistroAbate;
     TAnomalia& a = r.anomalias;
-    r.sexo.value = Value(aparar(view.texto(Campo::Sexo)));
+    r.sexo.value = Value(aparar(view_.texto(Campo::Sexo)));
     if (a.formaClassificacao == "DIA") {
         if (regimeAutomatico())
             a.sexo.desclassificado =
@@ -94,18 +94,18 @@ void RegistrationRules::ClassificarSexo() {
 }
 
 void RegistrationRules::ClassificarIdade() {
-    if (!operacaoTela.leuBrinco) return;
+    if (!tela_.operacaoTela.leuBrinco) return;
     BuscarFaixaIdade();
-    TRegistroAbate& r = RegistroAbate;
+    TRegistroAbate& r = tela_.RegistroAbate;
     TAnomaliaItem& idade = r.anomalias.idade;
     const bool diaTemFaixa = !r.DIA.idade.idFaixa.isNull();
     if (regimeAutomatico()) {
-        if (Parametros.utiliza_tolerancia_descl_idade == Value(0)) {
+        if (tela_.Parametros.utiliza_tolerancia_descl_idade == Value(0)) {
             idade.desclassificado = diaTemFaixa && !(r.idade.idFaixa == r.DIA.idade.idFaixa);
         } else {
             // Months outside the typed band widened by the tolerance; a missing month count
             // or band limit is never outside.
-            const double tolerancia = numero(Parametros.tolerancia_mes).value_or(0);
+            const double tolerancia = numero(tela_.Parametros.tolerancia_mes).value_or(0);
             const auto meses = numero(r.idade.meses);
             const auto inicio = numero(r.idade.faixaInicial);
             const auto fim = numero(r.idade.faixaFinal);
@@ -120,7 +120,7 @@ void RegistrationRules::ClassificarIdade() {
     // Chronology, when this checkpoint applies it and the destination requires it.
     const TDestino& destino = r.destino;
     TAnomaliaItem& cronologia = r.anomalias.cronologia;
-    if (Parametros.ponto_desclass_cronologia == Value("CAL") &&
+    if (tela_.Parametros.ponto_desclass_cronologia == Value("CAL") &&
         destino.exigenciaCronologia == Value(1) &&
         !registro::vazio(destino.motivoDesclassCronologia)) {
         const auto inicio = numero(r.idade.faixaInicial);
@@ -138,7 +138,7 @@ void RegistrationRules::ClassificarIdade() {
 
 void RegistrationRules::ClassificarRaca() {
     GuardarRaca();
-    TRegistroAbate& r = RegistroAbate;
+    TRegistroAbate& r = tela_.RegistroAbate;
     TAnomaliaItem& raca = r.anomalias.raca;
     if (regimeAutomatico())
         raca.desclassificado = !r.DIA.Raca.idRaca.isNull() && !(r.raca.idRaca == r.DIA.Raca.idRaca);
@@ -149,7 +149,7 @@ void RegistrationRules::ClassificarRaca() {
 }
 
 bool RegistrationRules::CarregarAnomaliasPreAbate() {
-    TRegistroAbate& r = RegistroAbate;
+    TRegistroAbate& r = tela_.RegistroAbate;
     // Reasons of the GTA carrying the DIA (when the GTA is disqualified and its reception is in
     // the lot's pens) and of the DIA itself (when disqualified), for which the destination
     // disqualifies. The count is taken before duplicates are removed.
@@ -194,7 +194,7 @@ bool RegistrationRules::CarregarAnomaliasPreAbate() {
     a.preAbate.clear();
     if (linhas.vazio()) return false;
 
-    view.mensagem(linhas.campo("DESCRICAO").toString(), Cor::Vermelho);
+    view_.mensagem(linhas.campo("DESCRICAO").toString(), Cor::Vermelho);
     a.desclassificadoPreAbate = true;
     // Entries beyond the distinct rows stay empty; an empty reason is never written.
     a.preAbate.resize(std::size_t(linhas.campo("QTDE_LINHAS").toInt64()));
@@ -207,16 +207,16 @@ bool RegistrationRules::CarregarAnomaliasPreAbate() {
 }
 
 void RegistrationRules::PintarDesclassificacoes() {
-    const TAnomalia& a = RegistroAbate.anomalias;
+    const TAnomalia& a = tela_.RegistroAbate.anomalias;
     const auto pintar = [this](Area area, bool desclassificado) {
-        view.colorirCampo(area, desclassificado ? Cor::Vermelho : Cor::Azul);
+        view_.colorirCampo(area, desclassificado ? Cor::Vermelho : Cor::Azul);
     };
     pintar(Area::Brinco, conta(a.DIA));
     pintar(Area::Sexo, conta(a.sexo) || conta(a.sexoRecebimento));
     pintar(Area::Idade, conta(a.idade) || conta(a.cronologia));
     pintar(Area::Raca, conta(a.raca));
     pintar(Area::Desclassificacao, a.desclassificadoCanaleta);
-    view.processarPinturas();
+    view_.processarPinturas();
 }
 
 // ---- Manual (line) disqualification ---------------------------------------------------------
@@ -230,55 +230,55 @@ void RegistrationRules::CarregarMotivosManuais() {
 }
 
 void RegistrationRules::RecarregarMotivosManuais() {
-    RegistroAbate.anomalias.desclassificadoCanaleta = false;
+    tela_.RegistroAbate.anomalias.desclassificadoCanaleta = false;
     if (!Q_MotivosManuais) CarregarMotivosManuais();
     std::vector<std::string> siglas;
     for (std::size_t i = 0; i < Q_MotivosManuais->quantidade(); ++i)
         siglas.push_back(Q_MotivosManuais->valor(i, 0).toString());
-    view.definirMotivos(siglas);
+    view_.definirMotivos(siglas);
 }
 
 void RegistrationRules::AdicionarMotivoLido(const std::string& sigla) {
-    if (view.motivos().size() > 8) view.definirMotivos({});
+    if (view_.motivos().size() > 8) view_.definirMotivos({});
     if (!Q_MotivosManuais) CarregarMotivosManuais();
     bool oferecido = false;
     for (std::size_t i = 0; i < Q_MotivosManuais->quantidade() && !oferecido; ++i)
         oferecido = Q_MotivosManuais->valor(i, 0).toString() == sigla;
     if (oferecido) {
-        std::vector<std::string> siglas = view.motivos();
+        std::vector<std::string> siglas = view_.motivos();
         siglas.push_back(sigla);
-        view.definirMotivos(siglas);
-        view.marcarMotivos(std::vector<bool>(siglas.size(), true));
+        view_.definirMotivos(siglas);
+        view_.marcarMotivos(std::vector<bool>(siglas.size(), true));
     }
     MarcarDesclassificacaoManual();
 }
 
 void RegistrationRules::MarcarDesclassificacaoManual() {
-    RegistroAbate.anomalias.desclassificadoCanaleta = true;
+    tela_.RegistroAbate.anomalias.desclassificadoCanaleta = true;
     PintarDesclassificacoes();
 }
 
 void RegistrationRules::DesmarcarMotivos() {
-    view.marcarMotivos(std::vector<bool>(view.motivos().size(), false));
+    view_.marcarMotivos(std::vector<bool>(view_.motivos().size(), false));
 }
 
 void RegistrationRules::DblkDesclassificacaoEnter() {
-    view.definirTeclasTela(false);
+    view_.definirTeclasTela(false);
 }
 
 void RegistrationRules::DblkDesclassificacaoExit() {
-    view.definirTeclasTela(true);
+    view_.definirTeclasTela(true);
     bool algum = false;
-    for (bool marcado : view.motivosMarcados()) algum = algum || marcado;
-    RegistroAbate.anomalias.desclassificadoCanaleta = algum;
+    for (bool marcado : view_.motivosMarcados()) algum = algum || marcado;
+    tela_.RegistroAbate.anomalias.desclassificadoCanaleta = algum;
 }
 
 void RegistrationRules::DblkDesclassificacaoKeyDown(int codigoTecla) {
     if (codigoTecla == kEnter || (codigoTecla >= kF1 && codigoTecla <= kF12)) {
         MarcarDesclassificacaoManual();
-        view.definirTeclasTela(true);
-        operacaoTela.atalhoAcionado = codigoTecla == kEnter ? atalho::Nenhum : codigoTecla;
-        AcionarAtalho();
+        view_.definirTeclasTela(true);
+        tela_.operacaoTela.atalhoAcionado = codigoTecla == kEnter ? atalho::Nenhum : codigoTecla;
+        dialogo_.AcionarAtalho();
     } else if (codigoTecla >= kSetaEsquerda && codigoTecla <= kSetaBaixo) {
         pesquisaMotivo.clear();
     }
@@ -286,7 +286,7 @@ void RegistrationRules::DblkDesclassificacaoKeyDown(int codigoTecla) {
 
 void RegistrationRules::DblkDesclassificacaoCloseUp() {
     pesquisaMotivo.clear();
-    if (view.areaHabilitada(Area::Desclassificacao)) view.focar(Area::Desclassificacao, false);
+    if (view_.areaHabilitada(Area::Desclassificacao)) view_.focar(Area::Desclassificacao, false);
 }
 
 }  // namespace zanto

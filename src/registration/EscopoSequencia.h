@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "checkpoint/ScreenRecords.h"
 #include "platform/DateTime.h"
 #include "platform/Value.h"
+#include "state/ScreenRecords.h"
 
 namespace zanto {
 

@@ -45,12 +45,12 @@ std::string& RegistrationRules::pesquisaDaLista(Lista lista) {
 }
 
 void RegistrationRules::ListaEnter(Lista lista) {
-    view.definirTeclasTela(false);
+    view_.definirTeclasTela(false);
     pesquisaDaLista(lista).clear();
 }
 
 void RegistrationRules::ListaExit(Lista lista) {
-    view.definirTeclasTela(true);
+    view_.definirTeclasTela(true);
     switch (lista) {
         case Lista::Raca:
             GuardarRaca();
@@ -92,9 +92,9 @@ void RegistrationRules::ListaKeyDown(Lista lista, int codigoTecla) {
                 AplicarCarimbo();
                 break;
         }
-        view.definirTeclasTela(true);
-        operacaoTela.atalhoAcionado = codigoTecla == kEnter ? atalho::Nenhum : codigoTecla;
-        AcionarAtalho();
+        view_.definirTeclasTela(true);
+        tela_.operacaoTela.atalhoAcionado = codigoTecla == kEnter ? atalho::Nenhum : codigoTecla;
+        dialogo_.AcionarAtalho();
         return;
     }
     std::string& pesquisa = pesquisaDaLista(lista);
@@ -106,11 +106,11 @@ void RegistrationRules::ListaKeyDown(Lista lista, int codigoTecla) {
     // First row whose shown text starts with the search, ignoring case; none: no change.
     try {
         const QString procurado = QString::fromStdString(pesquisa);
-        const ItensLista itens = view.itens(lista);
+        const ItensLista itens = view_.itens(lista);
         for (std::size_t i = 0; i < itens.textos.size(); ++i)
             if (QString::fromStdString(itens.textos[i])
                     .startsWith(procurado, Qt::CaseInsensitive)) {
-                view.selecionarItem(lista, int(i));
+                view_.selecionarItem(lista, int(i));
                 return;
             }
     } catch (const std::exception&) {
@@ -128,10 +128,10 @@ void RegistrationRules::LocalizarRaca(double codigoRaca) {
         ResultSet raca = q.abrir();
         if (raca.vazio()) return;
         const Value id = raca.campo("ID_RACA");
-        const ItensLista itens = view.itens(Lista::Raca);
+        const ItensLista itens = view_.itens(Lista::Raca);
         for (std::size_t i = 0; i < itens.chaves.size(); ++i)
             if (itens.chaves[i] == id) {
-                view.selecionarItem(Lista::Raca, int(i));
+                view_.selecionarItem(Lista::Raca, int(i));
                 return;
             }
     } catch (const std::exception&) {
@@ -154,15 +154,15 @@ void localizarChave(CheckpointView& view, Lista lista, double chave) {
 }  // namespace
 
 void RegistrationRules::LocalizarTipificacao(double id) {
-    localizarChave(view, Lista::Tipificacao, id);
+    localizarChave(view_, Lista::Tipificacao, id);
 }
 
 void RegistrationRules::LocalizarQualidade(double id) {
-    localizarChave(view, Lista::Qualidade, id);
+    localizarChave(view_, Lista::Qualidade, id);
 }
 
 void RegistrationRules::LocalizarGenero(double id) {
-    localizarChave(view, Lista::Genero, id);
+    localizarChave(view_, Lista::Genero, id);
 }
 
 }  // namespace zanto

@@ -37,9 +37,9 @@ void RegistrationRules::CarregarQuantidadesGta() {
                                     WHERE lc.id_item_recebimento_gado = ir.id_item_recebimento_gado
                                       AND lc.id_lote_abate = :ID_LOTE_ABATE))) AS quantidade_dia
           FROM gtas g)");
-    q.bind("ID_LOTE_ABATE", RegistroAbate.idLoteAbate);
+    q.bind("ID_LOTE_ABATE", tela_.RegistroAbate.idLoteAbate);
     ResultSet r = q.abrir();
-    TGta& gta = RegistroAbate.Gta;
+    TGta& gta = tela_.RegistroAbate.Gta;
     const auto inteiro = [&](const char* coluna) {
         const Value& v = r.campo(coluna);
         return v.isNull() ? 0 : v.toInt();
@@ -67,7 +67,7 @@ RegistrationRules::AnimaisAbatidos RegistrationRules::ContarAnimaisAbatidos() {
                count(*) FILTER (WHERE r.sexo = 'F') AS qtd_femea
           FROM zanto_pec.registro_abate r
          WHERE r.id_lote_abate = :ID_LOTE_ABATE)");
-    q.bind("ID_LOTE_ABATE", RegistroAbate.idLoteAbate);
+    q.bind("ID_LOTE_ABATE", tela_.RegistroAbate.idLoteAbate);
     ResultSet r = q.abrir();
     return {r.campo("QTD_MACHO").toInt(), r.campo("QTD_FEMEA").toInt()};
 }
@@ -76,7 +76,7 @@ bool RegistrationRules::ExcedeQuantidadeGta(const Value& sexo) {
     const bool macho = sexo == Value("M");
     if (!macho && !(sexo == Value("F"))) return false;
     const AnimaisAbatidos abatidos = ContarAnimaisAbatidos();
-    const TGta& gta = RegistroAbate.Gta;
+    const TGta& gta = tela_.RegistroAbate.Gta;
     return macho ? gta.qtdMacho < abatidos.machos + 1 : gta.qtdFemea < abatidos.femeas + 1;
 }
 
@@ -85,8 +85,8 @@ std::optional<bool> RegistrationRules::ExcedeQuantidadeRecebimento(const Value& 
     if (!macho && !(sexo == Value("F"))) return std::nullopt;
     const AnimaisAbatidos abatidos = ContarAnimaisAbatidos();
     // A lot without received heads of the sex has none to cover the animal.
-    const double recebidos = registro::numero(macho ? RegistroAbate.qtdeMachoRecebimento
-                                                    : RegistroAbate.qtdeFemeaRecebimento)
+    const double recebidos = registro::numero(macho ? tela_.RegistroAbate.qtdeMachoRecebimento
+                                                    : tela_.RegistroAbate.qtdeFemeaRecebimento)
                                  .value_or(0);
     return recebidos < (macho ? abatidos.machos : abatidos.femeas) + 1;
 }

@@ -3,29 +3,22 @@
 #include <optional>
 #include <string>
 
-#include "checkpoint/CheckpointState.h"
 #include "platform/Query.h"
+#include "registration/PassosDialogo.h"
+#include "state/CheckpointState.h"
+#include "state/CheckpointView.h"
 #include "traceability/TCorrelacionamentoEcotrace.h"
 
 namespace zanto {
 
 // The registration side of the checkpoint: classification lists, disqualification, GTA and
-// reception quotas, and the confirmation transaction. The screen's dialogue rules derive from
-// it and provide the steps of the dialogue it calls back into.
-class RegistrationRules : public CheckpointState {
+// reception quotas, and the confirmation transaction. Works on the screen's state records and
+// view, and calls back into the screen's dialogue through its steps; the controller owns it.
+class RegistrationRules {
   public:
-    using CheckpointState::CheckpointState;
-
-    // Steps of the screen's dialogue that the registration calls.
-    virtual void AcionarAtalho() = 0;
-    virtual void DestacarAtalhos() = 0;
-    virtual void AtualizarConfirmacao() = 0;
-    virtual void CalcularSequenciaAbate() = 0;
-    virtual void AtualizarSequenciasGeradas() = 0;
-    virtual bool VerificarTagRFIDLote() = 0;
-    virtual void LimparIdentificadorRFID() = 0;
-    // Whether the traceability platform integration is configured at this screen.
-    virtual bool integracaoPlataformaConfigurada() = 0;
+    RegistrationRules(CheckpointState& tela, CheckpointView& view, PassosDialogo& dialogo);
+    RegistrationRules(const RegistrationRules&) = delete;
+    RegistrationRules& operator=(const RegistrationRules&) = delete;
 
     // ---- Confirmation -------------------------------------------------------------------
     // Checks what the station requires, writes the registration and its disqualification
@@ -37,11 +30,7 @@ class RegistrationRules : public CheckpointState {
                         const std::string& motivo, const std::string& pontoControle);
 
     // The platform submission of the registration just inserted (inside its transaction).
-    virtual void ConfirmarCorrelacionamentoEcotrace(const Value& idLoteAbate,
-                                                    const Value& idRegistroAbate);
-    // The labels printed after the commit (the label module, through the screen).
-    virtual void EmitirEtiquetaIdentificacao() = 0;
-    virtual void EmitirEtiquetaCouro() = 0;
+    void ConfirmarCorrelacionamentoEcotrace(const Value& idLoteAbate, const Value& idRegistroAbate);
 
     // ---- Classification lists -----------------------------------------------------------
     // The lists' rows live in the view (key and shown text); the typification and quality
@@ -119,15 +108,18 @@ class RegistrationRules : public CheckpointState {
     std::string pesquisaRaca, pesquisaTipificacao, pesquisaQualidade, pesquisaGenero,
         pesquisaCarimbo, pesquisaMotivo;
 
-  protected:
-    // The platform submission step, given this screen's state.
-    TCorrelacionamentoEcotrace correlacionamentoEcotrace{*this};
-    // The manual reasons offered (SIGLA, DESCRICAO), in the order shown.
-    std::optional<ResultSet> Q_MotivosManuais;
     // Selects the list row with that key (none when no row has it).
     void selecionarChave(Lista lista, const Value& chave);
 
   private:
+    CheckpointState& tela_;
+    CheckpointView& view_;
+    PassosDialogo& dialogo_;
+    // The platform submission step, given this screen's state.
+    TCorrelacionamentoEcotrace correlacionamentoEcotrace{tela_};
+    // The manual reasons offered (SIGLA, DESCRICAO), in the order shown.
+    std::optional<ResultSet> Q_MotivosManuais;
+
     std::string& pesquisaDaLista(Lista lista);
     void mostrarLista(Lista lista, ResultSet linhas, const char* chave, const char* texto);
     Value chaveSelecionada(Lista lista) const;

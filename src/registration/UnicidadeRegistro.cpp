@@ -5,7 +5,6 @@
 #include "data/GlobalLibrary.h"
 #include "platform/DatabaseError.h"
 #include "platform/Query.h"
-#include "registration/RegistrationRules.h"
 #include "registration/BrincoLido.h"
 #include "registration/EscopoSequencia.h"
 #include "registration/RegistrationUtil.h"
@@ -30,13 +29,13 @@ Value chave(const std::string& texto) { return texto.empty() ? Value() : Value(t
 bool UnicidadeRegistro::garantir() { return travar() && verificar(); }
 
 bool UnicidadeRegistro::travar() {
-    const TParametros& p = regras_.Parametros;
-    const TRegistroAbate& r = regras_.RegistroAbate;
-    const std::string data = formatarData(regras_.dataAbate, "dd/mm/yyyy");
+    const TParametros& p = tela_.Parametros;
+    const TRegistroAbate& r = tela_.RegistroAbate;
+    const std::string data = formatarData(tela_.dataAbate, "dd/mm/yyyy");
     const std::string lote = r.idLoteAbate.toString();
 
     // What the slaughter sequence computed next is numbered over.
-    const std::string sequencia = escopoSequencia(p, r.idLoteAbate, regras_.dataAbate).chaveTrava();
+    const std::string sequencia = escopoSequencia(p, r.idLoteAbate, tela_.dataAbate).chaveTrava();
 
     const std::string brinco =
         r.DIA.idDIA.isNull()
@@ -74,13 +73,13 @@ bool UnicidadeRegistro::travar() {
 }
 
 bool UnicidadeRegistro::verificar() {
-    const TParametros& p = regras_.Parametros;
-    TRegistroAbate& r = regras_.RegistroAbate;
+    const TParametros& p = tela_.Parametros;
+    TRegistroAbate& r = tela_.RegistroAbate;
     // The badge written is the one read, unless the label method makes it from the sequence.
     const bool crachaDaSequencia =
         p.metodoIdentificaAnimalAbate == Value("E") && p.pontoLeituraCracha == Value(1);
     const Value cracha = crachaDaSequencia ? Value() : registro::paraGravar(r.numeroCracha);
-    const Value tag = regras_.segundoLeitorAtivo() ? registro::paraGravar(r.tagRFID) : Value();
+    const Value tag = tela_.segundoLeitorAtivo() ? registro::paraGravar(r.tagRFID) : Value();
 
     // A statement of its own, after the locks: it sees what the other stations committed.
     Query q(conexaoPrincipal(), R"(
@@ -103,27 +102,27 @@ bool UnicidadeRegistro::verificar() {
                         WHERE R.ID_LOTE_ABATE = :LOTE AND R.TAG_RFID = :TAG_RFID) AS RFID_LIDO)");
     q.bind("LOTE", r.idLoteAbate)
         .bind("ID_DIA", r.DIA.idDIA)
-        .bind("DATA", Value(regras_.dataAbate))
+        .bind("DATA", Value(tela_.dataAbate))
         .bind("NUMERO_BRINCO", r.numeroBrinco)
         .bind("CRACHA", cracha)
         .bind("TAG_RFID", tag);
     const ResultSet v = q.abrir();
 
     if (v.campo("BRINCO_LIDO") == Value(true)) {
-        regras_.operacaoTela.leuBrinco = false;
+        tela_.operacaoTela.leuBrinco = false;
         recusar("Brinco já foi lido", atalho::F2);
         return false;
     }
     if (v.campo("CRACHA_LIDO") == Value(true)) {
-        regras_.operacaoTela.leuCracha = false;
+        tela_.operacaoTela.leuCracha = false;
         r.numeroCracha = {};
         recusar("Crachá já lido nesta data de abate (" +
-                    formatarData(regras_.dataAbate, "dd/mm/yyyy") + ") !",
+                    formatarData(tela_.dataAbate, "dd/mm/yyyy") + ") !",
                 atalho::F4);
         return false;
     }
     if (v.campo("RFID_LIDO") == Value(true)) {
-        regras_.operacaoTela.erroLeituraRFID = true;
+        tela_.operacaoTela.erroLeituraRFID = true;
         r.tagRFID = {};
         view_.colorirCampo(Area::RFID, Cor::Vermelho);
         recusar("O Identificador RFID já foi lido neste lote!", atalho::F12);
@@ -144,9 +143,9 @@ bool UnicidadeRegistro::verificar() {
 
 void UnicidadeRegistro::recusar(const std::string& mensagem, int atalhoCampo) {
     view_.mensagem(mensagem, Cor::Vermelho);
-    regras_.operacaoTela.atalhoAcionado = atalhoCampo;
-    regras_.DestacarAtalhos();
-    regras_.AtualizarConfirmacao();
+    tela_.operacaoTela.atalhoAcionado = atalhoCampo;
+    dialogo_.DestacarAtalhos();
+    dialogo_.AtualizarConfirmacao();
 }
 
 }  // namespace zanto

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "checkpoint/CheckpointView.h"
+#include "registration/PassosDialogo.h"
+#include "state/CheckpointState.h"
+#include "state/CheckpointView.h"
 
 namespace zanto {
-
-class RegistrationRules;
 
 // Keeps two stations on one database from writing the same thing. Inside the confirmation's
 // open transaction it takes transaction-scoped locks on what the slaughter sequence is computed
@@ -14,8 +14,8 @@ class RegistrationRules;
 // that the lot is not exhausted.
 class UnicidadeRegistro {
   public:
-    UnicidadeRegistro(RegistrationRules& regras, CheckpointView& view)
-        : regras_(regras), view_(view) {}
+    UnicidadeRegistro(CheckpointState& tela, CheckpointView& view, PassosDialogo& dialogo)
+        : tela_(tela), view_(view), dialogo_(dialogo) {}
 
     // True when the animal may be written. False after a refusal: the message is on the screen
     // and the caller rolls back. A lock not obtained within kEsperaMaxima is a refusal too.
@@ -29,8 +29,9 @@ class UnicidadeRegistro {
     bool verificar();
     void recusar(const std::string& mensagem, int atalhoCampo);
 
-    RegistrationRules& regras_;
+    CheckpointState& tela_;
     CheckpointView& view_;
+    PassosDialogo& dialogo_;
 };
 
 }  // namespace zanto

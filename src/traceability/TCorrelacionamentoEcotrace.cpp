@@ -4,8 +4,8 @@
 
 #include <charconv>
 
-#include "checkpoint/CheckpointState.h"
 #include "data/GlobalLibrary.h"
+#include "state/CheckpointState.h"
 #include "traceability/TFMXAutenticacao.h"
 #include "traceability/TFMXEcoTrace.h"
 

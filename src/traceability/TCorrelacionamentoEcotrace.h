@@ -6,7 +6,7 @@
 
 namespace zanto {
 
-class CheckpointState;
+struct CheckpointState;
 
 // Reports a registration to the traceability platform as a slaughter correlation, inside the
 // registration's open transaction. Given the screen's state records; the screen owns it.

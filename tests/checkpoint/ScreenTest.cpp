@@ -9,13 +9,13 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "checkpoint/BarraEstado.h"
-#include "checkpoint/TF_PontoControlePesquisaLote.h"
-#include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "devices/DevicesSupport.h"
 #include "devices/TComLed.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "dialogs/TF_Aviso.h"
+#include "screen/BarraEstado.h"
+#include "screen/TF_PontoControlePesquisaLote.h"
+#include "screen/TF_PontoControleRastreabilidade1.h"
 #include "support/Connected.h"
 #include "support/EnvironmentGuard.h"
 #include "support/Modais.h"

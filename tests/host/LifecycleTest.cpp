@@ -10,15 +10,15 @@
 #include <fstream>
 #include <thread>
 
-#include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "data/Sessao.h"
 #include "host/ConnectionText.h"
 #include "host/Library.h"
 #include "platform/Query.h"
-#include "platform/SqlDialect.h"
 #include "platform/ServerName.h"
+#include "platform/SqlDialect.h"
+#include "screen/TF_PontoControleRastreabilidade1.h"
 #include "support/EnvironmentGuard.h"
 #include "support/TestDatabase.h"
 

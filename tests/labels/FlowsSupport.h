@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "checkpoint/ScreenRecords.h"
+#include "state/ScreenRecords.h"
 #include "support/Modais.h"
 
 namespace zanto::teste {

@@ -2,13 +2,13 @@
 // state with an in-memory view; printer files stand in for the label printers.
 #include <chrono>
 
-#include "checkpoint/CheckpointState.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "labels/CargaGRF.h"
 #include "labels/FlowsSupport.h"
 #include "labels/ImpressaoEtiquetas.h"
 #include "platform/Query.h"
+#include "state/CheckpointState.h"
 #include "support/Connected.h"
 #include "support/MemoryView.h"
 
@@ -21,7 +21,7 @@ class Reimpressao : public Conectado {
   protected:
     PastaImpressoras impressoras;
     MemoryView view;
-    CheckpointState tela{view};
+    CheckpointState tela;
     ImpressaoEtiquetas etiquetas{tela, view};
 
     void SetUp() override {

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "dialogs/DialogsSupport.h"
 #include "dialogs/TNumEdit.h"
 #include "labels/FlowsSupport.h"
@@ -14,6 +13,7 @@
 #include "labels/TF_Impressora.h"
 #include "labels/TF_PontoControleRastreabilidade1SelecionarEtiqueta.h"
 #include "platform/InstallationSettings.h"
+#include "screen/TF_PontoControleRastreabilidade1.h"
 #include "support/Connected.h"
 
 namespace zanto::teste {

@@ -14,10 +14,12 @@
 
 namespace zanto::teste {
 
-// The registration rules with the screen's dialogue reduced to recording what is asked of it.
-class RegrasTeste : public RegistrationRules {
+// The registration rules on the screen's state, with the screen's dialogue reduced to recording
+// what is asked of it.
+class RegrasTeste : public CheckpointState, public PassosDialogo, public RegistrationRules {
   public:
-    using RegistrationRules::RegistrationRules;
+    explicit RegrasTeste(CheckpointView& v) : RegistrationRules(*this, v, *this), view(v) {}
+    CheckpointView& view;
 
     std::vector<int> atalhos;  // atalhoAcionado at each AcionarAtalho
     int destaques = 0;

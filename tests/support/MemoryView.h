@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "checkpoint/CheckpointView.h"
+#include "state/CheckpointView.h"
 
 namespace zanto::teste {
 

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "checkpoint/CheckpointController.h"
-#include "checkpoint/CheckpointView.h"
-#include "checkpoint/ScreenFields.h"
 #include "dialogs/TCF_Single_Form7.h"
+#include "screen/ScreenFields.h"
+#include "state/CheckpointView.h"
 
 class QLabel;
 class QPushButton;

@@ -11,12 +11,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "checkpoint/ScreenStyle.h"
-#include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "devices/LeitoresSerie.h"
 #include "devices/TComLed.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "dialogs/TNumEdit.h"
+#include "screen/ScreenStyle.h"
+#include "screen/TF_PontoControleRastreabilidade1.h"
 
 namespace zanto {
 
@@ -182,7 +182,7 @@ void TF_PontoControleRastreabilidade1::montarTela() {
         botao->setMinimumSize(150, 44);
         botao->setFocusPolicy(Qt::NoFocus);
         connect(botao, &QPushButton::clicked, this,
-                [this] { executar([this] { controlador_->btnConfirmaClick(); }); });
+                [this] { executar([this] { controlador_->regras.btnConfirmaClick(); }); });
         areas_[Area::Confirma].campo = botao;
         confirma->addWidget(botao);
         l->addLayout(confirma);

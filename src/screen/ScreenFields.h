@@ -7,7 +7,7 @@
 #include <QPointer>
 
 #include "checkpoint/CheckpointController.h"
-#include "checkpoint/CheckpointView.h"
+#include "state/CheckpointView.h"
 
 namespace zanto {
 

@@ -1,11 +1,11 @@
 // The screen's fields: key codes, the controller's field rules and the focus moves that run them.
-#include "checkpoint/ScreenFields.h"
+#include "screen/ScreenFields.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 
-#include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "dialogs/Teclado.h"
+#include "screen/TF_PontoControleRastreabilidade1.h"
 
 namespace zanto {
 
@@ -98,20 +98,20 @@ ListaTela::ListaTela(TF_PontoControleRastreabilidade1& tela, Lista lista)
 
 void ListaTela::hidePopup() {
     QComboBox::hidePopup();
-    tela_.executar([this] { tela_.controlador().ListaCloseUp(lista_); });
+    tela_.executar([this] { tela_.controlador().regras.ListaCloseUp(lista_); });
 }
 
 void ListaTela::aoEntrar() {
-    tela_.executar([this] { tela_.controlador().ListaEnter(lista_); });
+    tela_.executar([this] { tela_.controlador().regras.ListaEnter(lista_); });
 }
 
 void ListaTela::aoSair() {
-    if (!tela_.fechando_) tela_.executar([this] { tela_.controlador().ListaExit(lista_); });
+    if (!tela_.fechando_) tela_.executar([this] { tela_.controlador().regras.ListaExit(lista_); });
 }
 
 void ListaTela::keyPressEvent(QKeyEvent* evento) {
     const Tecla t = teclaDoEvento(*evento);
-    tela_.executar([&] { tela_.controlador().ListaKeyDown(lista_, t.codigo); });
+    tela_.executar([&] { tela_.controlador().regras.ListaKeyDown(lista_, t.codigo); });
     // Arrows still move the selection; every other key is the rules' (incremental search).
     if (t.codigo >= 37 && t.codigo <= 40) QComboBox::keyPressEvent(evento);
 }
@@ -120,11 +120,12 @@ ListaMotivosTela::ListaMotivosTela(TF_PontoControleRastreabilidade1& tela)
     : CampoFocavel(&tela, tela.focoCampos_), tela_(tela) {}
 
 void ListaMotivosTela::aoEntrar() {
-    tela_.executar([this] { tela_.controlador().DblkDesclassificacaoEnter(); });
+    tela_.executar([this] { tela_.controlador().regras.DblkDesclassificacaoEnter(); });
 }
 
 void ListaMotivosTela::aoSair() {
-    if (!tela_.fechando_) tela_.executar([this] { tela_.controlador().DblkDesclassificacaoExit(); });
+    if (!tela_.fechando_)
+        tela_.executar([this] { tela_.controlador().regras.DblkDesclassificacaoExit(); });
 }
 
 void ListaMotivosTela::keyPressEvent(QKeyEvent* evento) {
@@ -135,7 +136,7 @@ void ListaMotivosTela::keyPressEvent(QKeyEvent* evento) {
             item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
         return;
     }
-    tela_.executar([&] { tela_.controlador().DblkDesclassificacaoKeyDown(t.codigo); });
+    tela_.executar([&] { tela_.controlador().regras.DblkDesclassificacaoKeyDown(t.codigo); });
     if (t.codigo >= 37 && t.codigo <= 40) QListWidget::keyPressEvent(evento);
 }
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <map>
 
-#include "checkpoint/CheckpointView.h"
+#include "state/CheckpointView.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "checkpoint/BarraEstado.h"
+#include "screen/BarraEstado.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

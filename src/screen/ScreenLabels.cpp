@@ -5,11 +5,11 @@
 #include <QMessageBox>
 #include <QPalette>
 
-#include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "dialogs/TNumEdit.h"
 #include "labels/TF_ImpressaoGRF7.h"
 #include "labels/TF_Impressora.h"
 #include "labels/TF_PontoControleRastreabilidade1SelecionarEtiqueta.h"
+#include "screen/TF_PontoControleRastreabilidade1.h"
 
 namespace zanto {
 

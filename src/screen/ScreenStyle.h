@@ -6,7 +6,7 @@
 #include <QString>
 #include <string>
 
-#include "checkpoint/CheckpointView.h"
+#include "state/CheckpointView.h"
 
 // Colours, fonts and text conversion shared by the checkpoint screen's source files.
 namespace zanto::estiloTela {

@@ -2,21 +2,18 @@
 
 #include <string>
 
-#include "checkpoint/CheckpointView.h"
-#include "checkpoint/EventosEstacao.h"
-#include "checkpoint/ScreenRecords.h"
 #include "devices/TParametrizacaoPeriferico.h"
 #include "platform/DateTime.h"
-#include "registration/TRegistroAbate.h"
+#include "state/EventosEstacao.h"
+#include "state/ScreenRecords.h"
+#include "state/TRegistroAbate.h"
 
 namespace zanto {
 
-// The checkpoint screen's state records, shared by the screen's dialogue rules and the
-// registration rules, and the view they drive.
-class CheckpointState {
-public:
-    explicit CheckpointState(CheckpointView& v) : view(v) {}
-    virtual ~CheckpointState() = default;
+// The checkpoint screen's state records: what the dialogue, the registration, the labels and the
+// platform submission read and write about the station and the animal in front of the operator.
+struct CheckpointState {
+    CheckpointState() = default;
     CheckpointState(const CheckpointState&) = delete;
     CheckpointState& operator=(const CheckpointState&) = delete;
 
@@ -34,9 +31,6 @@ public:
     bool ehPseudoBrinco(const std::string& brinco) const {
         return SiglaRastreabilidade.ehPseudoBrinco(brinco);
     }
-
-protected:
-    CheckpointView& view;
 };
 
 }  // namespace zanto

@@ -8,14 +8,14 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "checkpoint/BarraEstado.h"
-#include "checkpoint/ScreenStyle.h"
-#include "checkpoint/TF_PontoControlePesquisaLote.h"
-#include "checkpoint/TF_PontoControleRastreabilidade1.h"
 #include "devices/TComLed.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "dialogs/TF_Aviso.h"
 #include "platform/ScreenTrace.h"
+#include "screen/BarraEstado.h"
+#include "screen/ScreenStyle.h"
+#include "screen/TF_PontoControlePesquisaLote.h"
+#include "screen/TF_PontoControleRastreabilidade1.h"
 
 namespace zanto {
 
@@ -271,7 +271,7 @@ void TF_PontoControleRastreabilidade1::abrirListaMotivos(bool aberta) {
         if (lstMotivos_->currentRow() < 0 && lstMotivos_->count() > 0) lstMotivos_->setCurrentRow(0);
     } else if (lstMotivos_->isVisible()) {
         lstMotivos_->hide();
-        executar([this] { controlador_->DblkDesclassificacaoCloseUp(); });
+        executar([this] { controlador_->regras.DblkDesclassificacaoCloseUp(); });
     }
 }
 

@@ -1,4 +1,4 @@
-#include "checkpoint/TF_PontoControlePesquisaLote.h"
+#include "screen/TF_PontoControlePesquisaLote.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "checkpoint/TF_PontoControleRastreabilidade1.h"
+#include "screen/TF_PontoControleRastreabilidade1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,12 +7,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "checkpoint/BarraEstado.h"
 #include "devices/LeitoresSerie.h"
 #include "devices/TComLed.h"
 #include "dialogs/AbortoSilencioso.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "platform/ScreenTrace.h"
+#include "screen/BarraEstado.h"
 
 namespace zanto {
 
