@@ -39,7 +39,8 @@
 namespace zanto {
 namespace {
 
-// The dialogue steps the confirmation calls, with the statements the screen sends for them.
+// The registration rules on the screen's state, with the dialogue steps the confirmation calls
+// sending the statements the screen sends for them.
 class RegrasBench : public CheckpointState, public PassosDialogo, public RegistrationRules {
   public:
     explicit RegrasBench(CheckpointView& v) : RegistrationRules(*this, v, *this) {}

@@ -15,7 +15,8 @@
 namespace zanto::teste {
 
 // The registration rules on the screen's state, with the screen's dialogue reduced to recording
-// what is asked of it.
+// what is asked of it: one object for the three, so that a test reaches the state, the recorded
+// steps and the rules by one name.
 class RegrasTeste : public CheckpointState, public PassosDialogo, public RegistrationRules {
   public:
     explicit RegrasTeste(CheckpointView& v) : RegistrationRules(*this, v, *this), view(v) {}
