@@ -45,7 +45,7 @@ st_paced() {
     while :; do
       [ -e "$ST_WORK/stop" ] && return 0
       kill -0 "${ST_HOSTPID[$name]}" 2>/dev/null || { echo "station $name ended" >&2; return 1; }
-      if [ $read = 1 ]; then
+      if [ "$read" != 0 ]; then
         mark=$(st_trace_count "$name")
         # Reading again, the operator first calls the ear-tag field (F2): after a failure the
         # screen may be attending another field, where a scanned ear tag goes nowhere.
