@@ -36,13 +36,14 @@ inline bool funcao(int codigo) { return codigo >= 112 && codigo <= 123; }
 // records and drives the view; the registration rules it owns hold the classification,
 // disqualification and confirmation, and call back into it through the dialogue's steps.
 class CheckpointController : public CheckpointState, public PassosDialogo {
+    CheckpointView& view;  // the screen it drives; first, as the parts below are given it
+
   public:
     explicit CheckpointController(CheckpointView& view);
     ~CheckpointController();
     CheckpointController(const CheckpointController&) = delete;
     CheckpointController& operator=(const CheckpointController&) = delete;
 
-    CheckpointView& view;
     // Classification lists, disqualification, quotas and the confirmation.
     RegistrationRules regras{*this, view, *this};
     // The status line under the screen: database, readers, labels and platform as they go.
