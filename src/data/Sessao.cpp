@@ -21,17 +21,16 @@ void prepararSessaoBanco(Connection& conexao, double empresa) {
     Query papel(conexao, "SELECT zanto.habilitar_papel(:PAPEL, :SENHA)");
     papel.bind("PAPEL", kPapel).bind("SENHA", configuracaoInstalacao().senhaPapel);
     papel.abrir();
-    conexao.executarDireto("SET ROLE zanto_user");
+    //    With it, the server's own backstop for a transaction left open by a stuck client: the
+    //    session is ended after this long idle inside a transaction. Far above any sound
+    //    confirmation (seconds), so it never fires in normal work.
+    conexao.executarDireto("SET ROLE zanto_user; SET idle_in_transaction_session_timeout = '60s'");
     // 2. The session's language and format settings.
     Query(conexao, dialeto::bloco("ZANTO.SET_NLS_PARAMETERS")).abrir();
     // 3. The session company.
     Query bloco(conexao, dialeto::bloco("ZANTO.PKG_ZANTO.SET_EMPRESA", {"empresa"}));
     bloco.bind("empresa", empresa);
     bloco.abrir();
-    // 4. The server's own backstop for a transaction left open by a stuck client: the session
-    //    is ended after this long idle inside a transaction. Far above any sound confirmation
-    //    (seconds), so it never fires in normal work.
-    conexao.executarDireto("SET idle_in_transaction_session_timeout = '60s'");
 }
 
 std::unique_ptr<Connection> abrirBancoNomeado(const std::string& nome) {

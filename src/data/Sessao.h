@@ -12,7 +12,8 @@ namespace zanto {
 void prepararSessaoBanco(Connection& conexao, double empresa);
 
 // A connection to a database named in the installation settings ([database.NAME]), with the
-// session set up for the library's current session company. Throws when the name has no complete profile.
+// session set up for the library's current session company. Throws when the name has no
+// complete profile.
 std::unique_ptr<Connection> abrirBancoNomeado(const std::string& nome);
 
 }  // namespace zanto

@@ -162,12 +162,11 @@ void ImprimirLayoutCampos(double idLayoutExp, const std::string& sql,
     // with a text filter takes the job as UTF-8, declared so, and renders it for its printer.
     const std::string& paginaCodigo = configuracaoInstalacao().paginaCodigoAnsi;
     const DestinoImpressora destino = selecionarDestinoImpressora(porta);
-    const bool textoUtf8 = destino.spooler && destino.textoUtf8;
     std::unique_ptr<SaidaImpressora> saida =
         abrirSaidaImpressora(destino, TipoTrabalhoImpressao::Texto, "Etiqueta");
     auto escreverLinha = [&](const std::string& linha) {
         const std::string texto = apararControle(linha);
-        saida->escrever((textoUtf8 ? texto : utf8ParaAnsi(texto, paginaCodigo)) + "\r\n");
+        saida->escrever((destino.textoUtf8 ? texto : utf8ParaAnsi(texto, paginaCodigo)) + "\r\n");
     };
     std::exception_ptr falha;  // the first failure of writing or closing, raised at the end
     try {

@@ -142,30 +142,28 @@ void Connection::comLimiteDeTempo(std::chrono::milliseconds limite,
         } catch (const std::exception&) {
         }
     };
-    if (!emTransacao_) {
+    const bool propria = !emTransacao_;  // a short transaction of its own
+    std::string anterior;                // the caller's limit, inside the caller's transaction
+    if (propria) {
         executarDireto("BEGIN; SET LOCAL statement_timeout = " + valor);
-        try {
-            passo();
-        } catch (...) {
-            desfazerAoFalhar("ROLLBACK");
-            throw;
-        }
-        executarDireto("COMMIT");
-        return;
+    } else {
+        anterior = aguardarServidor([&] {
+            ++contador_;
+            return valorDireto(
+                handle(), "SAVEPOINT zanto_limite; SELECT current_setting('statement_timeout')");
+        });
+        executarDireto("SET LOCAL statement_timeout = " + valor);
     }
-    const std::string anterior = aguardarServidor([&] {
-        ++contador_;
-        return valorDireto(handle(),
-                           "SAVEPOINT zanto_limite; SELECT current_setting('statement_timeout')");
-    });
-    executarDireto("SET LOCAL statement_timeout = " + valor);
     try {
         passo();
     } catch (...) {
         // Rolling back to the savepoint also undoes the SET LOCAL.
-        desfazerAoFalhar("ROLLBACK TO SAVEPOINT zanto_limite; RELEASE SAVEPOINT zanto_limite");
+        desfazerAoFalhar(propria ? "ROLLBACK"
+                                 : "ROLLBACK TO SAVEPOINT zanto_limite; "
+                                   "RELEASE SAVEPOINT zanto_limite");
         throw;
     }
+    if (propria) return executarDireto("COMMIT");
     PGconn* pg = handle();
     const char* parametros[] = {anterior.c_str()};
     ++contador_;

@@ -171,8 +171,8 @@ void RegistrationRules::gravarRegistro() {
         if (dialogo_.integracaoPlataformaConfigurada()) {
             const auto inicio = std::chrono::steady_clock::now();
             try {
-                ConfirmarCorrelacionamentoEcotrace(tela_.RegistroAbate.idLoteAbate,
-                                                   tela_.RegistroAbate.idRegistroAbate);
+                // The submission reads the lot and the registration from RegistroAbate.
+                correlacionamentoEcotrace.ConfirmarCorrelacionamentoEcotrace();
                 EventosEstacao::chamar(tela_.eventos.aoEntregarPlataforma,
                                        std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - inicio)
@@ -337,13 +337,6 @@ void RegistrationRules::GravarAnomalia(const Value& idRegistroAbate, const Value
         .bind("PONTO_CONTROLE", pontoControle.empty() ? Value() : Value(pontoControle));
     q.executar();
     pontoFalha("after-history-row");
-}
-
-// ---- The platform submission ------------------------------------------------------------------
-
-void RegistrationRules::ConfirmarCorrelacionamentoEcotrace(const Value&, const Value&) {
-    // The submission reads the lot and the registration from RegistroAbate.
-    correlacionamentoEcotrace.ConfirmarCorrelacionamentoEcotrace();
 }
 
 }  // namespace zanto

@@ -29,9 +29,6 @@ class RegistrationRules {
     void GravarAnomalia(const Value& idRegistroAbate, const Value& resultado,
                         const std::string& motivo, const std::string& pontoControle);
 
-    // The platform submission of the registration just inserted (inside its transaction).
-    void ConfirmarCorrelacionamentoEcotrace(const Value& idLoteAbate, const Value& idRegistroAbate);
-
     // ---- Classification lists -----------------------------------------------------------
     // The lists' rows live in the view (key and shown text); the typification and quality
     // lists are reloaded at every entry into their field, the gender and stamp lists by lot.

@@ -118,14 +118,13 @@ bool TFMXEcoTrace::tresTentativas(TIntegracao AIntegracao, Recurso ARecurso,
             passoEnvio(AIntegracao, ARecurso, token, APayload, AREST);
             GravarLogEcotrace(APayload, FTransporte.FMSGRetorno);
             return true;
-        } catch (const DatabaseError& erro) {
-            // Inside the caller's transaction the server has aborted it: further tries could only
-            // fail with "transaction aborted" and hide the cause, so the error goes to the caller.
-            const Connection* conexao = FTransporte.Acesso.SQLConnection();
-            if (conexao && conexao->emTransacao()) throw;
-            AUltimaMensagem = erro.what();
-            GravarLogEcotrace(APayload, MontarJSONErro(AUltimaMensagem));
         } catch (const std::exception& erro) {
+            // A database error inside the caller's transaction means the server has aborted it:
+            // further tries could only fail with "transaction aborted" and hide the cause, so the
+            // error goes to the caller.
+            const Connection* conexao = FTransporte.Acesso.SQLConnection();
+            if (dynamic_cast<const DatabaseError*>(&erro) && conexao && conexao->emTransacao())
+                throw;
             AUltimaMensagem = erro.what();
             GravarLogEcotrace(APayload, MontarJSONErro(AUltimaMensagem));
         }
