@@ -5,6 +5,8 @@
 #   demo-db.sh psql [psql arguments]   opens the demo database (zanto_demo) as the superuser
 #   demo-db.sh status                  says whether the demo's server runs
 #   demo-db.sh stop                    stops the demo's server (run.sh starts it again)
+#   demo-db.sh reset                   drops the demo database: the next run.sh loads a fresh
+#                                      demo day (the demo's registrations and logs are gone)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/pg-lib.sh"
@@ -38,18 +40,21 @@ case "$cmd" in
       echo "demo-db: the demo's database server was not running"
     fi
     ;;
-  psql)
+  psql | reset)
     if ! pg_running "$STATE/pgdata"; then
       echo "demo-db: starting the demo's database server"
       pg_start "$STATE/pgdata" "$STATE/run" "$PORT"
     fi
     ADMIN_PASSWORD=$(sed -n 's/^ADMIN_PASSWORD=//p' "$SECRETS")
     # The password goes through the environment, never the command line.
-    PGHOST=$STATE/run PGPORT=$PORT PGUSER=postgres PGPASSWORD=$ADMIN_PASSWORD PGDATABASE=$DB \
-      exec psql "$@"
+    export PGHOST=$STATE/run PGPORT=$PORT PGUSER=postgres PGPASSWORD=$ADMIN_PASSWORD
+    [ "$cmd" = psql ] && PGDATABASE=$DB exec psql "$@"
+    # An open screen loses its session with the database.
+    psql -q -v ON_ERROR_STOP=1 -d postgres -c "DROP DATABASE IF EXISTS $DB WITH (FORCE)"
+    echo "demo-db: the demo database is dropped; scripts/run.sh loads a fresh demo day"
     ;;
   *)
-    echo "usage: demo-db.sh [psql [ARGS...] | status | stop]" >&2
+    echo "usage: demo-db.sh [psql [ARGS...] | status | stop | reset]" >&2
     exit 2
     ;;
 esac

@@ -15,7 +15,7 @@ PACKAGES=(
   postgresql postgresql-client
   # the fail-over formation (a monitor, a primary and a synchronous secondary)
   postgresql-15-auto-failover pg-auto-failover-cli
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core xdotool
   socat cups-daemon cups-client cups
   # the spooler's text filters and text-only printer driver (queues that are not raw)
   cups-filters

@@ -98,6 +98,14 @@ else
   fi
 
   export PGHOST=$STATE/run PGPORT=$PORT PGUSER=postgres PGPASSWORD=$ADMIN_PASSWORD
+  # The demo's slaughter day is the day it was loaded: a database loaded on an earlier day has
+  # no lot for today, so it is made again for today.
+  if psql -Atq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$DB'" | grep -q 1 &&
+    ! psql -Atq -d "$DB" -c "SELECT 1 FROM zanto_pec.lote_abate WHERE data = CURRENT_DATE
+                             LIMIT 1" | grep -q 1; then
+    echo "run: the demo's slaughter day is over; making a new one for today"
+    psql -q -v ON_ERROR_STOP=1 -d postgres -c "DROP DATABASE $DB" >/dev/null
+  fi
   if ! psql -Atq -d postgres -c "SELECT 1 FROM pg_database WHERE datname = '$DB'" | grep -q 1; then
     echo "run: loading the host database with demo data"
     ZANTO_ROLE_PASSWORD=$ROLE_PASSWORD LOGIN_NAME=$LOGIN_NAME LOGIN_PASSWORD=$LOGIN_PASSWORD \
@@ -116,7 +124,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   cat >&2 <<MSG
 run: there is no display (DISPLAY is not set), so the checkpoint screen cannot be shown.
      The demo database is ready. To run the screen on a virtual display:
-         xvfb-run -a scripts/run.sh
+         xvfb-run -a -s "-screen 0 1600x1024x24" scripts/run.sh
      or from a desktop session, run scripts/run.sh there.
 MSG
   exit 1
@@ -168,8 +176,21 @@ PRINTER_PORT=$(sed -n 's/^listen 127\.0\.0\.1://p' "$LABELS_LOG")
 tail -n +3 -f "$LABELS_LOG" &
 SHOW_LABELS=$!
 
+# scripts/key.sh presses keys on the screen from another terminal, on this display (a virtual one
+# of xvfb-run too).
+DISPLAY_ENV=$STATE/display.env
+printf 'DISPLAY=%q\nXAUTHORITY=%q\n' "${DISPLAY:-}" "${XAUTHORITY:-}" >"$DISPLAY_ENV"
+trap 'kill $SIMULATOR $PLATFORM $PRINTER ${SHOW_LABELS:-} 2>/dev/null; rm -f "$SCANNER" "$DISPLAY_ENV";
+      "$ROOT/scripts/private-spooler.sh" stop "$SPOOLER_DIR"' EXIT INT TERM
+
 echo "run: opening the checkpoint screen (station DEMO-STATION, company 1)"
-echo "run: scan with: scripts/scan.sh 105350001001073   (or type and use the keys F2..F12)"
+echo "run: scan with: scripts/scan.sh 105350001001073; press keys with: scripts/key.sh F3"
+if [ -z "$HA" ] && PGPASSWORD=$ADMIN_PASSWORD psql -Atq -d "$DB" -c "SELECT 1
+     FROM zanto_pec.registro_abate WHERE numero_brinco = '0105350001001073'
+      AND data_abate = CURRENT_DATE" 2>/dev/null | grep -q 1; then
+  echo "run: animal #7 of the README's walk-through is registered already today;" \
+    "scripts/demo-db.sh reset makes the demo day afresh (then run this again)"
+fi
 echo "run: labels arrive at the label printer stand-in, shown here and kept in $STATE/labels.prn"
 export ClientName=${ClientName:-DEMO-STATION}
 export ZANTO_SETTINGS=$SETTINGS
