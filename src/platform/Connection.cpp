@@ -186,12 +186,14 @@ void Connection::confirmar() {
     emTransacao_ = false;
     ++contador_;
     PGconn* pg = handle();
-    // A transaction that met an error is rolled back by COMMIT without any error: the server
-    // only answers with the tag "ROLLBACK". That must not pass for a commit.
-    const bool abortada = PQtransactionStatus(pg) == PQTRANS_INERROR;
+    // Only an open, healthy transaction commits. One that met an error is rolled back by COMMIT
+    // without any error (the server only answers with the tag "ROLLBACK"), and with none open
+    // (ended meanwhile by a statement of its own) COMMIT answers "COMMIT" with a mere warning:
+    // neither may pass for a commit.
+    const bool aberta = PQtransactionStatus(pg) == PQTRANS_INTRANS;
     PgResult resultado(aguardarServidor([&] { return PQexec(pg, "COMMIT"); }));
     verificarResultado(pg, resultado.get());
-    if (abortada || std::string_view(PQcmdStatus(resultado.get())) != "COMMIT")
+    if (!aberta || std::string_view(PQcmdStatus(resultado.get())) != "COMMIT")
         throw DatabaseError("A transação foi desfeita pelo servidor: nada foi gravado.", "40000");
 }
 

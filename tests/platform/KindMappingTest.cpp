@@ -150,6 +150,31 @@ TEST_F(DataLayer, ConfirmarTransacaoComErroFalhaENadaFica) {
     EXPECT_EQ(Query(conexao, "SELECT count(*) FROM t").abrir().valor(0).toInt(), 1);
 }
 
+// A transaction ended behind the data layer's back (a statement of its own ran ROLLBACK or
+// COMMIT): COMMIT then answers "COMMIT" with only a warning, which must not pass for a commit of
+// the rows the caller wrote.
+TEST_F(DataLayer, ConfirmarSemTransacaoNoServidorFalha) {
+    conexao.executarDireto("CREATE TABLE t (id numeric(5,0) PRIMARY KEY)");
+    for (const char* fim : {"ROLLBACK", "COMMIT"}) {
+        SCOPED_TRACE(fim);
+        conexao.iniciarTransacao();
+        Query(conexao, "INSERT INTO t VALUES (1)").executar();
+        conexao.executarDireto(fim);
+        Query(conexao, "DELETE FROM t").executar();  // autocommits
+        Query(conexao, "INSERT INTO t VALUES (2)").executar();
+        try {
+            conexao.confirmar();
+            FAIL() << "a COMMIT with no transaction open was reported as a commit";
+        } catch (const DatabaseError& erro) {
+            EXPECT_STREQ(erro.what(), "A transação foi desfeita pelo servidor: nada foi gravado.");
+        }
+        EXPECT_FALSE(conexao.emTransacao());
+    }
+    conexao.iniciarTransacao();
+    Query(conexao, "INSERT INTO t VALUES (3)").executar();
+    EXPECT_NO_THROW(conexao.confirmar());
+}
+
 // A text with a NUL byte cannot be stored: it is refused instead of being cut at the NUL.
 TEST_F(DataLayer, TextoComNulERecusado) {
     conexao.executarDireto("CREATE TABLE t (nome varchar(20))");
