@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -68,7 +69,7 @@ class RegrasBench : public CheckpointState, public PassosDialogo, public Registr
     bool plataforma = false;
 };
 
-enum class Plataforma { Nenhuma, Entregue, ForaDoAr, Travada, Goteja, Distante };
+enum class Plataforma { Nenhuma, Entregue, RespostasDivididas, ForaDoAr, Travada, Goteja, Distante };
 
 // Points the database's platform configuration at the stand-in.
 void apontarPlataforma(const std::string& url, const std::string& senha) {
@@ -109,7 +110,26 @@ struct Animal {
     Value idDia, numero, sexo, meses, idRaca, idIdade, codigoIdade;
 };
 
+// What a row's timed region holds, shown as its label.
+std::string descricao(Plataforma modo, bool comEtiquetas) {
+    std::string texto = "timed: F12 to outcome in the controller, no painting; labels: ";
+    texto += comEtiquetas ? "identification (ZPL) + hide (field list) to files" : "none";
+    texto += "; platform: ";
+    switch (modo) {
+        case Plataforma::Nenhuma: return texto + "none";
+        case Plataforma::Entregue: return texto + "stand-in on loopback, kept connection";
+        case Plataforma::RespostasDivididas:
+            return texto + "loopback stand-in splitting its replies (no TCP_NODELAY)";
+        case Plataforma::ForaDoAr: return texto + "refused, until rolled back";
+        case Plataforma::Travada: return texto + "silent, until rolled back";
+        case Plataforma::Goteja: return texto + "trickling, until rolled back";
+        case Plataforma::Distante: return texto + "TLS one round trip away, kept connection";
+    }
+    return texto;
+}
+
 void medirConfirmacoes(benchmark::State& state, Plataforma modo, bool comEtiquetas) {
+    state.SetLabel(descricao(modo, comEtiquetas));
     const char* conexao = std::getenv("ZANTO_BENCH_CONNECTION");
     if (!conexao) {
         state.SkipWithError("ZANTO_BENCH_CONNECTION is not set");
@@ -133,11 +153,13 @@ void medirConfirmacoes(benchmark::State& state, Plataforma modo, bool comEtiquet
         if (modo == Plataforma::ForaDoAr) falha = {"--fault", "refuse"};
         if (modo == Plataforma::Travada) falha = {"--fault", "hang"};
         if (modo == Plataforma::Goteja) falha = {"--fault", "trickle"};
+        if (modo == Plataforma::RespostasDivididas) falha = {"--split-replies"};
         simulada = std::make_unique<teste::PlataformaSimulada>(falha);
         apontarPlataforma(simulada->url(), teste::kSenhaPlataforma);
     }
-    const bool deveConfirmar =
-        modo == Plataforma::Nenhuma || modo == Plataforma::Entregue || modo == Plataforma::Distante;
+    const bool deveConfirmar = modo == Plataforma::Nenhuma || modo == Plataforma::Entregue ||
+                               modo == Plataforma::RespostasDivididas ||
+                               modo == Plataforma::Distante;
 
     // The company's lot with most animals left, and those animals.
     ResultSet lote = Query(conexaoPrincipal(), R"(
@@ -302,6 +324,11 @@ void BM_ConfirmacaoPlataformaEntregue(benchmark::State& state) {
     medirConfirmacoes(state, Plataforma::Entregue, false);
 }
 // Down and stalled: the time until the screen is given back with the registration rolled back.
+// A platform whose replies leave in two writes without TCP_NODELAY, as many real servers send
+// them: on a kept connection each reply's second piece waits for the station's delayed ACK.
+void BM_ConfirmacaoPlataformaRespostasDivididas(benchmark::State& state) {
+    medirConfirmacoes(state, Plataforma::RespostasDivididas, false);
+}
 void BM_ConfirmacaoPlataformaForaDoAr(benchmark::State& state) {
     medirConfirmacoes(state, Plataforma::ForaDoAr, false);
 }
@@ -320,6 +347,10 @@ BENCHMARK(BM_Confirmacao)->UseManualTime()->Iterations(400)->Unit(benchmark::kMi
 BENCHMARK(BM_ConfirmacaoPlataformaEntregue)
     ->UseManualTime()
     ->Iterations(400)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfirmacaoPlataformaRespostasDivididas)
+    ->UseManualTime()
+    ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfirmacaoPlataformaForaDoAr)
     ->UseManualTime()

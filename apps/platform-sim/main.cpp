@@ -35,7 +35,7 @@ const char* kUso =
     "                          [--cnpj DIGITS] [--port N] [--tls CERT KEY] [--record FILE]\n"
     "                          [--fault KIND] [--fault-count N] [--fault-path PREFIX]\n"
     "                          [--fault-delay MS] [--delay MS] [--keep-alive-timeout S]\n"
-    "                          [--token TEXT]\n"
+    "                          [--token TEXT] [--split-replies]\n"
     "\n"
     "Stands in for the traceability platform on 127.0.0.1 (port 0: any free port).\n"
     "  POST /Ecotrace/Autenticacao {cnpj,email,password} and POST /auth/get-token\n"
@@ -60,6 +60,9 @@ const char* kUso =
     "  --fault-delay MS  the slow fault's wait\n"
     "  --delay MS      every answer waits MS milliseconds first\n"
     "  --token TEXT    hand out TEXT as every token (to try how clients take odd tokens)\n"
+    "  --split-replies  leave out TCP_NODELAY, as many servers do: a reply's header and body\n"
+    "                  leave in two writes, and on a kept connection the body waits for the\n"
+    "                  client's delayed ACK (about 40 ms)\n"
     "  --keep-alive-timeout S  an idle kept-alive connection is closed after S seconds\n"
     "                  (default 5); one connection serves up to 100 requests\n"
     "Each recorded request carries client_port, the client's port of its TCP connection.\n"
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
     ConfiguracaoPlataforma config;
     int porta = 0;
     int inativoSegundos = 5;
+    bool dividirRespostas = false;
     std::string certificado, chave, arquivoSenha;
     try {
         for (int i = 1; i < argc; ++i) {
@@ -148,6 +152,7 @@ int main(int argc, char** argv) {
             else if (a == "--keep-alive-timeout")
                 inativoSegundos = lerInteiro(valor(), a.c_str());
             else if (a == "--token") config.tokenFixo = valor();
+            else if (a == "--split-replies") dividirRespostas = true;
             else if (a == "--help" || a == "-h") {
                 std::cout << kUso;
                 return 0;
@@ -182,6 +187,9 @@ int main(int argc, char** argv) {
         std::cerr << "zanto-platform-sim: cannot load the certificate or key\n";
         return 1;
     }
+    // A reply's header and body are written separately: without TCP_NODELAY the body of every
+    // reply after the first on a connection waits for the client's delayed ACK.
+    servidor->set_tcp_nodelay(!dividirRespostas);
     servidor->set_keep_alive_max_count(100);
     servidor->set_keep_alive_timeout(inativoSegundos);
     Plataforma plataforma(config, g_parar);
