@@ -100,4 +100,19 @@ void LinhaEstado::plataformaFalhou(const std::string& erro) {
     mostrar(Indicador::Plataforma, EstadoIndicador::Falha, "Plataforma: falhou às " + hora(), erro);
 }
 
+void LinhaEstado::plataformaRecusou(const std::string& texto) {
+    mostrar(Indicador::Plataforma, EstadoIndicador::Alerta,
+            "Plataforma: recusado às " + hora() + (texto.empty() ? "" : ": " + texto), texto);
+}
+
+void LinhaEstado::plataformaNaoEnviada(const std::string& motivo) {
+    mostrar(Indicador::Plataforma, EstadoIndicador::Alerta, "Plataforma: não enviado às " + hora(),
+            motivo);
+}
+
+void LinhaEstado::plataformaDesfeita(const std::string& erro) {
+    mostrar(Indicador::Plataforma, EstadoIndicador::Falha,
+            "Plataforma: entregue, mas o registro foi desfeito (" + hora() + ")", erro);
+}
+
 }  // namespace zanto

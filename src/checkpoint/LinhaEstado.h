@@ -40,6 +40,9 @@ class LinhaEstado {
     void plataformaConfigurada();
     void plataformaEntregue(long long ms);
     void plataformaFalhou(const std::string& erro);
+    void plataformaRecusou(const std::string& texto);
+    void plataformaNaoEnviada(const std::string& motivo);
+    void plataformaDesfeita(const std::string& erro);
 
   private:
     std::string hora() const;

@@ -37,6 +37,13 @@ CheckpointController::CheckpointController(CheckpointView& v) : view(v) {
     eventos.aoFalharPlataforma = [this](const std::string& erro) {
         linhaEstado.plataformaFalhou(erro);
     };
+    eventos.aoRecusarPlataforma = [this](const std::string& t) { linhaEstado.plataformaRecusou(t); };
+    eventos.aoNaoEnviarPlataforma = [this](const std::string& motivo) {
+        linhaEstado.plataformaNaoEnviada(motivo);
+    };
+    eventos.aoDesfazerAposEntrega = [this](const std::string& erro) {
+        linhaEstado.plataformaDesfeita(erro);
+    };
 }
 
 CheckpointController::~CheckpointController() {

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
 
 namespace zanto::http {
 
@@ -87,6 +93,120 @@ Reservatorio& reservatorio() {
     return unico;
 }
 
+// ---- Kept addresses ---------------------------------------------------------------------
+
+// How long after a failed lookup of a host its kept address is used without asking again.
+constexpr auto kSemServidorDeNomes = std::chrono::seconds(60);
+
+// The host and port a URL names; an empty host when it names an address already.
+struct Destino {
+    std::string host;
+    std::string porta;
+};
+
+Destino destinoDaUrl(const std::string& url) {
+    Destino d;
+    CURLU* u = curl_url();
+    if (!u) return d;
+    char* host = nullptr;
+    char* porta = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_PORT, &porta, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        d.host = host;
+        d.porta = porta;
+    }
+    curl_free(host);
+    curl_free(porta);
+    curl_url_cleanup(u);
+    // An IPv4 or a bracketed IPv6 address needs no lookup.
+    const bool numerico =
+        !d.host.empty() && (d.host.front() == '[' ||
+                            d.host.find_first_not_of("0123456789.") == std::string::npos);
+    if (numerico) d.host.clear();
+    return d;
+}
+
+// The last address each host answered from, and when its lookup last failed. The file holds one
+// "host address" line per host.
+class EnderecosConhecidos {
+  public:
+    std::optional<std::string> endereco(const std::string& host, const std::string& arquivo) {
+        std::lock_guard<std::mutex> vez(trava_);
+        lerUmaVez(arquivo);
+        const auto achado = porHost_.find(host);
+        if (achado == porHost_.end()) return std::nullopt;
+        return achado->second;
+    }
+    // The kept address when the host's lookup failed recently.
+    std::optional<std::string> semServidorDeNomes(const std::string& host,
+                                                  const std::string& arquivo) {
+        {
+            std::lock_guard<std::mutex> vez(trava_);
+            const auto falha = falhaNome_.find(host);
+            if (falha == falhaNome_.end() || Relogio::now() - falha->second > kSemServidorDeNomes)
+                return std::nullopt;
+        }
+        return endereco(host, arquivo);
+    }
+    void falhouNome(const std::string& host) {
+        std::lock_guard<std::mutex> vez(trava_);
+        falhaNome_[host] = Relogio::now();
+    }
+    void guardar(const std::string& host, const std::string& endereco,
+                 const std::string& arquivo) {
+        std::lock_guard<std::mutex> vez(trava_);
+        lerUmaVez(arquivo);
+        if (porHost_[host] == endereco) return;
+        porHost_[host] = endereco;
+        if (!arquivo.empty()) gravar(arquivo);
+    }
+    void esquecer() {
+        std::lock_guard<std::mutex> vez(trava_);
+        porHost_.clear();
+        falhaNome_.clear();
+        lidos_.clear();
+    }
+
+  private:
+    void lerUmaVez(const std::string& arquivo) {
+        if (arquivo.empty() || !lidos_.insert(arquivo).second) return;
+        std::ifstream entrada(arquivo);
+        std::string linha;
+        while (std::getline(entrada, linha)) {
+            std::istringstream campos(linha);
+            std::string host, endereco;
+            if (campos >> host >> endereco) porHost_.emplace(host, endereco);
+        }
+    }
+    // Written whole to a new file that then takes the old one's place, so that a crash never
+    // leaves half a file.
+    void gravar(const std::string& arquivo) {
+        const std::string novo = arquivo + ".novo";
+        {
+            std::ofstream saida(novo, std::ios::trunc);
+            for (const auto& [host, endereco] : porHost_) saida << host << ' ' << endereco << '\n';
+            if (!saida.flush()) return;  // a station that cannot write keeps them in memory
+        }
+        std::rename(novo.c_str(), arquivo.c_str());
+    }
+
+    std::mutex trava_;
+    std::map<std::string, std::string> porHost_;
+    std::map<std::string, Relogio::time_point> falhaNome_;
+    std::set<std::string> lidos_;
+};
+
+EnderecosConhecidos& enderecosConhecidos() {
+    static EnderecosConhecidos unico;
+    return unico;
+}
+
+std::string avisoEnderecoGuardado(const std::string& host, const std::string& endereco) {
+    return "O servidor de nomes não respondeu por " + host + "; usado o último endereço conhecido (" +
+           endereco + ")";
+}
+
 std::string textoTamanho(std::size_t bytes) {
     constexpr std::size_t kKiB = 1024, kMiB = 1024 * 1024;
     if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
@@ -129,9 +249,14 @@ ErroTransporte prazoEsgotado(bool conectado, bool iniciada) {
     }
 }
 
-}  // namespace
+// What one exchange learnt about its name lookup.
+struct Consulta {
+    bool nomeFalhou = false;  // the lookup failed or ran out of time
+    std::string endereco;     // the address that answered
+};
 
-Resposta executar(const Requisicao& requisicao) {
+// One exchange; `resolver` ("+host:port:address"), when given, stands in for the name lookup.
+Resposta trocar(const Requisicao& requisicao, const std::string& resolver, Consulta& consulta) {
     const bool comPrazo = requisicao.prazo != Relogio::time_point{};
     Reservatorio& reservado = reservatorio();
     std::unique_lock<std::mutex> vez(reservado.trava, std::try_to_lock);
@@ -166,6 +291,14 @@ Resposta executar(const Requisicao& requisicao) {
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(c, CURLOPT_URL, requisicao.url.c_str());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // A lookup given up on (time limit, deadline) leaves its resolver thread behind instead of
+    // waiting for the name server's own time-outs (seconds each) in curl_multi_remove_handle.
+    curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
+    std::unique_ptr<curl_slist, LiberaLista> resolucao;
+    if (!resolver.empty()) {
+        resolucao.reset(curl_slist_append(nullptr, resolver.c_str()));
+        curl_easy_setopt(c, CURLOPT_RESOLVE, resolucao.get());
+    }
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -246,6 +379,11 @@ Resposta executar(const Requisicao& requisicao) {
         }
     // An unfinished transfer's connection is closed here, never kept for reuse.
     curl_multi_remove_handle(multi, c);
+    curl_off_t consultaNome = 0;
+    curl_easy_getinfo(c, CURLINFO_NAMELOOKUP_TIME_T, &consultaNome);
+    consulta.nomeFalhou = !t.conectado && ((terminou && resultado == CURLE_COULDNT_RESOLVE_HOST) ||
+                                           ((prazoPassou || resultado == CURLE_OPERATION_TIMEDOUT) &&
+                                            consultaNome == 0));
 
     if (prazoPassou) throw prazoEsgotado(t.conectado, true);
     if (leituraEsgotada)
@@ -259,8 +397,54 @@ Resposta executar(const Requisicao& requisicao) {
 
     Resposta resposta;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
+    char* endereco = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_PRIMARY_IP, &endereco) == CURLE_OK && endereco)
+        consulta.endereco = endereco;
     resposta.corpo = std::move(t.corpo);
     return resposta;
+}
+
+}  // namespace
+
+Resposta executar(const Requisicao& requisicao) {
+    const Destino destino = destinoDaUrl(requisicao.url);
+    if (destino.host.empty()) {
+        Consulta consulta;
+        return trocar(requisicao, {}, consulta);
+    }
+    EnderecosConhecidos& conhecidos = enderecosConhecidos();
+    const std::string& arquivo = requisicao.arquivoEnderecos;
+    auto resolver = [&](const std::string& endereco) {
+        return "+" + destino.host + ":" + destino.porta + ":" + endereco;
+    };
+    // The name server failed a moment ago: no waiting for it again.
+    if (const auto guardado = conhecidos.semServidorDeNomes(destino.host, arquivo)) {
+        Consulta consulta;
+        Resposta resposta = trocar(requisicao, resolver(*guardado), consulta);
+        resposta.aviso = avisoEnderecoGuardado(destino.host, *guardado);
+        return resposta;
+    }
+    Consulta consulta;
+    try {
+        Resposta resposta = trocar(requisicao, {}, consulta);
+        if (!consulta.endereco.empty())
+            conhecidos.guardar(destino.host, consulta.endereco, arquivo);
+        return resposta;
+    } catch (const ErroTransporte&) {
+        if (!consulta.nomeFalhou) throw;
+        conhecidos.falhouNome(destino.host);
+        const auto guardado = conhecidos.endereco(destino.host, arquivo);
+        if (!guardado) throw;
+        if (requisicao.prazo != Relogio::time_point{} && Relogio::now() >= requisicao.prazo) throw;
+        Consulta outra;
+        Resposta resposta = trocar(requisicao, resolver(*guardado), outra);
+        resposta.aviso = avisoEnderecoGuardado(destino.host, *guardado);
+        return resposta;
+    }
+}
+
+void esquecerEnderecos() {
+    enderecosConhecidos().esquecer();
 }
 
 void liberarConexoes() {

@@ -13,6 +13,12 @@
 // alive and reused by later requests of the process (same host, port and TLS settings); a kept
 // connection that the server has closed meanwhile is replaced by libcurl without failing the
 // request.
+//
+// The name lookup is bounded like the rest of the exchange (connect limit and deadline). The
+// address a host last answered from is kept, in the process and in a file when one is given;
+// when the lookup fails or times out the request is made again to that address (the host name
+// still names the server for TLS), and for a minute after such a failure the kept address is
+// used at once, without waiting for the name server again.
 namespace zanto::http {
 
 using Relogio = std::chrono::steady_clock;
@@ -32,11 +38,16 @@ struct Requisicao {
     // A reply body longer than this is refused, and its transfer stopped; 0: no limit.
     std::size_t tamanhoMaximoResposta = kTamanhoMaximoResposta;
     std::string arquivoCertificados;  // trusted certificates (PEM); empty: the system's store
+    // Where the last good address of each host is kept across restarts; empty: in the process
+    // only.
+    std::string arquivoEnderecos;
 };
 
 struct Resposta {
     long status = 0;
     std::string corpo;
+    // Set when the kept address stood in for a failed name lookup: says so, for the operator.
+    std::string aviso;
 };
 
 // The request got no HTTP answer. servidorInalcancavel() is true when the server could not be
@@ -60,6 +71,9 @@ Resposta executar(const Requisicao& requisicao);
 // Closes the connections kept for reuse; later requests open new ones. Safe to call at any time
 // from the thread that makes the requests, and more than once.
 void liberarConexoes();
+
+// Forgets the addresses kept in the process (not the file) and any recent lookup failure.
+void esquecerEnderecos();
 
 // Percent-encodes a query value (UTF-8 bytes; letters, digits and - . _ ~ stay as they are).
 std::string codificarValorUrl(std::string_view valor);

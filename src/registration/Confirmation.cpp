@@ -42,6 +42,20 @@ void desfazerSeAberta(Connection& conexao) {
     }
 }
 
+// The status line hears what became of the report once the registration is stored.
+void avisarPlataforma(const EventosEstacao& eventos, const ResultadoCorrelacionamento& resultado,
+                      long long ms) {
+    using Situacao = ResultadoCorrelacionamento::Situacao;
+    switch (resultado.situacao) {
+        case Situacao::Entregue:
+            return EventosEstacao::chamar(eventos.aoEntregarPlataforma, ms);
+        case Situacao::Recusado:
+            return EventosEstacao::chamar(eventos.aoRecusarPlataforma, resultado.mensagem);
+        case Situacao::NaoEnviado:
+            return EventosEstacao::chamar(eventos.aoNaoEnviarPlataforma, resultado.mensagem);
+    }
+}
+
 }  // namespace
 
 RegistrationRules::RegistrationRules(CheckpointState& tela, CheckpointView& view,
@@ -156,6 +170,10 @@ void RegistrationRules::gravarRegistro() {
     Connection& conexao = conexaoPrincipal();
     desfazerSeAberta(conexao);
     conexao.iniciarTransacao();
+    // The platform's outcome, told to the status line only once the registration is stored.
+    std::optional<ResultadoCorrelacionamento> plataforma;
+    long long msPlataforma = 0;
+    bool gravado = false;  // committed and not removed since
     try {
         tela_.RegistroAbate.idRegistroAbate =
             Value(ProximoValorSequencia("ZANTO_PEC.SQ_REGISTRO_ABATE"));
@@ -172,11 +190,10 @@ void RegistrationRules::gravarRegistro() {
             const auto inicio = std::chrono::steady_clock::now();
             try {
                 // The submission reads the lot and the registration from RegistroAbate.
-                correlacionamentoEcotrace.ConfirmarCorrelacionamentoEcotrace();
-                EventosEstacao::chamar(tela_.eventos.aoEntregarPlataforma,
-                                       std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - inicio)
-                                           .count());
+                plataforma = correlacionamentoEcotrace.ConfirmarCorrelacionamentoEcotrace();
+                msPlataforma = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - inicio)
+                                   .count();
             } catch (const std::exception& erro) {
                 EventosEstacao::chamar(tela_.eventos.aoFalharPlataforma, std::string(erro.what()));
                 view_.mensagem("Falha na Integração Ecotrace - Correlacionamento", Cor::Vermelho);
@@ -187,10 +204,16 @@ void RegistrationRules::gravarRegistro() {
         }
         pontoFalha("before-commit");
         conexao.confirmar();
+        gravado = true;
         pontoFalha("after-commit");
 
-        if (tela_.Parametros.metodoIdentificaAnimalAbate == Value("E"))
+        if (tela_.Parametros.metodoIdentificaAnimalAbate == Value("E")) {
+            // A failed identification label removes the registration it was printed for.
+            gravado = false;
             dialogo_.EmitirEtiquetaIdentificacao();
+            gravado = true;
+        }
+        if (plataforma) avisarPlataforma(tela_.eventos, *plataforma, msPlataforma);
         // The registration is final now, so a failed hide label keeps it. The screen still moves
         // on to the next animal, where confirming again cannot register this one twice, and the
         // failure, with this registration's sequence, replaces "CONFIRMADO!": the operator
@@ -209,8 +232,17 @@ void RegistrationRules::gravarRegistro() {
             mostrarFalhaEtiqueta(view_, sequenciaConfirmada, *falhaCouro);
         else
             view_.mensagem("CONFIRMADO!", Cor::Branco);
+        if (plataforma && !plataforma->aviso.empty())
+            view_.mensagemTecnica("Mensagem Técnica: " + plataforma->aviso, Cor::Branco, 11);
     } catch (const std::exception& erro) {
         desfazerSeAberta(conexao);
+        if (plataforma && plataforma->chegou()) {
+            if (gravado)
+                avisarPlataforma(tela_.eventos, *plataforma, msPlataforma);
+            else
+                EventosEstacao::chamar(tela_.eventos.aoDesfazerAposEntrega,
+                                       std::string(erro.what()));
+        }
         view_.mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Branco, 11);
     }
 }

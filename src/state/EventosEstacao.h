@@ -12,9 +12,17 @@ struct EventosEstacao {
     // A label reached its printer port (etiqueta: its name on screen, e.g. "Etiqueta Couro").
     std::function<void(const std::string& etiqueta)> aoImprimirEtiqueta;
     std::function<void(const std::string& etiqueta, const std::string& erro)> aoFalharEtiqueta;
-    // A registration was delivered to the traceability platform, in that many milliseconds.
+    // A registration was delivered to the traceability platform, in that many milliseconds, and
+    // is stored: raised after the commit.
     std::function<void(long long ms)> aoEntregarPlataforma;
     std::function<void(const std::string& erro)> aoFalharPlataforma;
+    // The platform got the report and answered that it did not take it (its text); stored.
+    std::function<void(const std::string& texto)> aoRecusarPlataforma;
+    // Nothing was sent (resource not configured, payload not built); the registration is stored.
+    std::function<void(const std::string& motivo)> aoNaoEnviarPlataforma;
+    // The platform got the report, but the registration was undone afterwards (the commit
+    // failed, or the identification label failed and removed it).
+    std::function<void(const std::string& erro)> aoDesfazerAposEntrega;
 
     template <typename Gancho, typename... Args>
     static void chamar(const Gancho& gancho, Args&&... args) {

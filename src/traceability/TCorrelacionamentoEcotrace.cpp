@@ -68,7 +68,7 @@ std::string TCorrelacionamentoEcotrace::identificadorLog(const ResultSet& correl
     return "Lote " + lote + " - Sequêncial " + std::to_string(sequencial);
 }
 
-void TCorrelacionamentoEcotrace::ConfirmarCorrelacionamentoEcotrace() {
+ResultadoCorrelacionamento TCorrelacionamentoEcotrace::ConfirmarCorrelacionamentoEcotrace() {
     const int empresa = tela_.Parametros.defaultCompany.toInt();
     Connection& conexao = conexaoPrincipal();
     const TFMXAutenticacao credenciais(&conexao, empresa, "ECOTRACE", 0);
@@ -86,7 +86,17 @@ void TCorrelacionamentoEcotrace::ConfirmarCorrelacionamentoEcotrace() {
 
     ecoTrace.setIdentificador(identificadorLog(Q_Correlacionamento));
     // False (payload not prepared, already logged) lets the registration stand.
-    ecoTrace.EnviaCorrelacionamentoAbateEcotraceMETODO(&Q_Correlacionamento);
+    ResultadoCorrelacionamento resultado;
+    const bool enviado = ecoTrace.EnviaCorrelacionamentoAbateEcotraceMETODO(&Q_Correlacionamento);
+    resultado.aviso = ecoTrace.Transporte().FAvisoRede;
+    if (!enviado) {
+        resultado.mensagem = ecoTrace.MotivoNaoEnviado();
+        return resultado;
+    }
+    resultado.situacao = TFMXEcoTrace::RetornoRecusado(ecoTrace.MSGRetorno(), resultado.mensagem)
+                             ? ResultadoCorrelacionamento::Situacao::Recusado
+                             : ResultadoCorrelacionamento::Situacao::Entregue;
+    return resultado;
 }
 
 }  // namespace zanto

@@ -8,6 +8,20 @@ namespace zanto {
 
 struct CheckpointState;
 
+// What became of a submission that did not throw.
+struct ResultadoCorrelacionamento {
+    enum class Situacao {
+        NaoEnviado,  // nothing went out: resource not configured or payload not built (logged)
+        Entregue,    // the platform took the report
+        Recusado,    // delivered, but the reply says the platform did not take it
+    };
+    Situacao situacao = Situacao::NaoEnviado;
+    std::string mensagem;  // the refusal's text, or why nothing was sent
+    std::string aviso;     // the platform was reached at its kept address (name server down)
+    // Whether the report reached the platform, taken or not.
+    bool chegou() const { return situacao != Situacao::NaoEnviado; }
+};
+
 // Reports a registration to the traceability platform as a slaughter correlation, inside the
 // registration's open transaction. Given the screen's state records; the screen owns it.
 class TCorrelacionamentoEcotrace {
@@ -15,9 +29,10 @@ class TCorrelacionamentoEcotrace {
     explicit TCorrelacionamentoEcotrace(CheckpointState& tela) : tela_(tela) {}
 
     // Submits the registration just inserted (RegistroAbate's lot and id). A payload that cannot
-    // be prepared (resource not configured) is only logged; throws when the submission fails
-    // (three failed tries, or the credentials or the correlation query failing).
-    void ConfirmarCorrelacionamentoEcotrace();
+    // be prepared (resource not configured) is only logged and reported as not sent; throws when
+    // the submission fails (three failed tries, or the credentials or the correlation query
+    // failing).
+    ResultadoCorrelacionamento ConfirmarCorrelacionamentoEcotrace();
 
     // The correlation rows of the last submission, left on the first row.
     ResultSet Q_Correlacionamento;

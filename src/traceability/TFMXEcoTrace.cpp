@@ -162,6 +162,7 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(ResultSet* ADataSet
     const TIntegracao tipo = TIntegracao::tiCorrelacionamento;
     FTransporte.FIntegracao = tipo;
     std::string payload;
+    FMotivoNaoEnviado.clear();
     // Failures before the first try (resource not configured, payload not built) are logged
     // and reported as false; the registration that asked for the report then stands. A database
     // error is no such failure: the server has aborted the caller's transaction, so it goes on to
@@ -169,11 +170,15 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(ResultSet* ADataSet
     try {
         recursos().EnviaCorrelacionamentoAbate();
         FTransporte.MetodoCliente = TRESTRequestMethod::rmPOST;
-        if (!ADataSet) return falhaDePayload("EnviaCorrelacionamentoAbateMETODO", true);
+        if (!ADataSet) {
+            FMotivoNaoEnviado = "Não foi possível gerar o JSON em EnviaCorrelacionamentoAbateMETODO.";
+            return falhaDePayload("EnviaCorrelacionamentoAbateMETODO", true);
+        }
         payload = MontarJSONObjeto(ADataSet, MapeamentoCorrelacionamentoAbate);
     } catch (const DatabaseError&) {
         throw;
     } catch (const std::exception& erro) {
+        FMotivoNaoEnviado = erro.what();
         GravarLogEcotrace("Problema com a geração do JSON em EnviaCorrelacionamentoAbateMETODO",
                           erroComSuccessTexto(erro.what()));
         return false;

@@ -57,6 +57,11 @@ class TFMXEcoTrace {
     void GravarCodigoBarras(const std::string& AResposta, long long AIdCarcacaPesagem);
     // One integration log row for an exchange; never fails and never changes the outcome.
     void GravarLogEcotrace(const std::string& AEnviado, const std::string& ARetorno);
+    // Whether a delivered reply says the platform did not take the report (its log row's
+    // situation is "Falha na Execução"); AMensagem gets the reply's message.
+    static bool RetornoRecusado(const std::string& ARetorno, std::string& AMensagem);
+    // Why the last correlation was not sent when it returned false (logged too).
+    const std::string& MotivoNaoEnviado() const { return FMotivoNaoEnviado; }
 
     // ---- Properties ------------------------------------------------------------------------
     const std::string& JSONEnvio() const { return FJSONEnvio; }
@@ -119,6 +124,7 @@ class TFMXEcoTrace {
     std::string FIdentificador;
     bool FverificaAPIECOTRace = false;
     std::string FJSONEnvio;
+    std::string FMotivoNaoEnviado;
     std::unique_ptr<TFMXRecursosAPI> FRecursoAPI;
     // Both clients with their state: endpoint, kind, last reply, company, API id and mode.
     TFMXTransporte FTransporte;

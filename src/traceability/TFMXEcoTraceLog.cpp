@@ -76,6 +76,13 @@ Value numeroLido(const std::string& texto) {
 
 }  // namespace
 
+bool TFMXEcoTrace::RetornoRecusado(const std::string& ARetorno, std::string& AMensagem) {
+    ValoresLog v;
+    lerRetorno(utf8Gravavel(ARetorno), false, v);
+    AMensagem = v.mensagem;
+    return v.sucesso == "false";
+}
+
 void TFMXEcoTrace::GravarLogEcotrace(const std::string& AEnviado, const std::string& ARetorno) {
     try {
         // A reply is outside input: invalid UTF-8 or a NUL would make the database refuse the

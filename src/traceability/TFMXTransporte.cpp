@@ -1,5 +1,6 @@
 #include "traceability/TFMXTransporte.h"
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -7,6 +8,7 @@
 #include "platform/InstallationSettings.h"
 #include "platform/JsonTexto.h"
 #include "platform/Text.h"
+#include "platform/Utf8.h"
 #include "traceability/TFMXAutenticacao.h"
 
 namespace zanto {
@@ -81,14 +83,20 @@ std::string tokenDaResposta(const std::string& corpo) {
     return token;
 }
 
-std::string arquivoCertificados() {
-    return configuracaoInstalacao().certificadosConfiaveis;
+// The station's file of the platform host's last good address, in its work folder.
+std::string arquivoEnderecos() {
+    const std::string& pasta = configuracaoInstalacao().pastaTrabalho;
+    std::error_code erro;
+    std::filesystem::create_directories(pasta, erro);
+    return pasta + "enderecos-plataforma";
 }
 
 }  // namespace
 
 std::string MontarJSONErro(const std::string& AMensagem) {
-    return "{\"msg\":" + json::textoJson(AMensagem) + ",\"success\":false}";
+    // The message may quote a server's reply: bytes that are no UTF-8 become U+FFFD here rather
+    // than being escaped one by one as if they were Latin-1 characters.
+    return "{\"msg\":" + json::textoJson(utf8Gravavel(AMensagem)) + ",\"success\":false}";
 }
 
 std::string MontarConsulta(const std::vector<std::pair<std::string, std::string>>& AParametros) {
@@ -103,6 +111,14 @@ std::string MontarConsulta(const std::vector<std::pair<std::string, std::string>
 }
 
 TFMXTransporte::TFMXTransporte() = default;
+
+http::Resposta TFMXTransporte::enviar(http::Requisicao& requisicao) {
+    requisicao.arquivoCertificados = configuracaoInstalacao().certificadosConfiaveis;
+    requisicao.arquivoEnderecos = arquivoEnderecos();
+    http::Resposta resposta = http::executar(requisicao);
+    if (!resposta.aviso.empty()) FAvisoRede = resposta.aviso;
+    return resposta;
+}
 
 // Credentials in the bound mode; by id, or by the platform's name when the id is 0.
 static std::unique_ptr<TFMXAutenticacao> criarCredenciais(const AcessoBanco& acesso, int empresa,
@@ -162,8 +178,7 @@ bool TFMXTransporte::ExecutarRequisicao(int ATipoToken, const std::string& AToke
 
     std::string texto;
     try {
-        requisicao.arquivoCertificados = arquivoCertificados();
-        const http::Resposta resposta = http::executar(requisicao);
+        const http::Resposta resposta = enviar(requisicao);
         if (sucesso(resposta.status)) {
             FMSGRetorno = resposta.corpo;
             return true;
@@ -188,7 +203,6 @@ bool TFMXTransporte::ExecutarRequisicaoREST(int ATipoToken, TRESTRequestMethod A
     requisicao.limiteConexaoMs = LimiteConexaoRestMs;
     requisicao.limiteLeituraMs = LimiteLeituraRestMs;
     requisicao.prazo = Prazo;
-    requisicao.arquivoCertificados = arquivoCertificados();
     requisicao.cabecalhos.emplace_back("Accept", "application/json");
     if (ATipoToken == kTokenBearer)
         requisicao.cabecalhos.emplace_back("Authorization", "Bearer " + AToken);
@@ -202,7 +216,7 @@ bool TFMXTransporte::ExecutarRequisicaoREST(int ATipoToken, TRESTRequestMethod A
         requisicao.corpo = APayload;
     }
 
-    const http::Resposta resposta = http::executar(requisicao);
+    const http::Resposta resposta = enviar(requisicao);
     if (resposta.status != 200) {
         const std::string inicio =
             "O Serviço (" + FServico + ") falhou. Código: " + std::to_string(resposta.status);
@@ -220,8 +234,7 @@ std::string TFMXTransporte::AutenticacaoExceptionEcoTraceMETODO() {
 
     http::Resposta resposta;
     try {
-        requisicao.arquivoCertificados = arquivoCertificados();
-        resposta = http::executar(requisicao);
+        resposta = enviar(requisicao);
     } catch (const std::exception& erro) {
         throw std::runtime_error("Autenticação falhou: " + textoDoErroTransporte(erro));
     }
@@ -242,8 +255,7 @@ std::string TFMXTransporte::AutenticacaoEcoTraceMETODO() {
     for (int tentativa = 0; tentativa < 3; ++tentativa) {
         std::string texto;
         try {
-            requisicao.arquivoCertificados = arquivoCertificados();
-            const http::Resposta recebida = http::executar(requisicao);
+            const http::Resposta recebida = enviar(requisicao);
             if (sucesso(recebida.status)) {
                 resposta = recebida.corpo;
                 break;
@@ -269,7 +281,6 @@ std::string TFMXTransporte::AutenticacaoExceptionEcoTraceMETODO_IA() {
     requisicao.limiteConexaoMs = LimiteConexaoRestMs;
     requisicao.limiteLeituraMs = LimiteLeituraRestMs;
     requisicao.prazo = Prazo;
-    requisicao.arquivoCertificados = arquivoCertificados();
     requisicao.cabecalhos.emplace_back("Accept", "application/json");
     requisicao.cabecalhos.emplace_back("Content-Type", "application/json");
     requisicao.corpo = json::ObjetoJson()
@@ -277,7 +288,7 @@ std::string TFMXTransporte::AutenticacaoExceptionEcoTraceMETODO_IA() {
                            .texto("password", credenciais->SENHA())
                            .json();
 
-    const http::Resposta resposta = http::executar(requisicao);
+    const http::Resposta resposta = enviar(requisicao);
     if (resposta.status != 200) {
         const std::string inicio =
             "Autenticação falhou. Código: " + std::to_string(resposta.status);

@@ -52,6 +52,9 @@ class TFMXTransporte {
     long LimiteSubmissaoMs = 3500;
     // When set, every request of either client ends by this instant (see http::Requisicao).
     http::Relogio::time_point Prazo{};
+    // Set when a request had to use the platform host's kept address because the name server
+    // failed (see http::executar); the caller clears it.
+    std::string FAvisoRede;
     // Limits of the REST client (its own defaults).
     long LimiteConexaoRestMs = 30000;
     long LimiteLeituraRestMs = 30000;
@@ -77,6 +80,8 @@ class TFMXTransporte {
 
   private:
     http::Requisicao requisicaoTokenSimples();
+    // Every request of either client: trust store and kept-address file set, notice kept.
+    http::Resposta enviar(http::Requisicao& requisicao);
 
     std::vector<std::pair<std::string, std::string>> FCustomHeaders;
 };

@@ -114,6 +114,17 @@ const CasoLinha kCasos[] = {
      },
      Indicador::Plataforma, EstadoIndicador::Falha, "Plataforma: falhou às 14:02:07",
      "Socket Error - Servidor não Localizado"},
+    {"platform refused the report", [](LinhaEstado& l) { l.plataformaRecusou("Lote encerrado"); },
+     Indicador::Plataforma, EstadoIndicador::Alerta, "Plataforma: recusado às 14:02:07: Lote encerrado",
+     "Lote encerrado"},
+    {"platform not sent",
+     [](LinhaEstado& l) { l.plataformaNaoEnviada("Recurso não cadastrado"); },
+     Indicador::Plataforma, EstadoIndicador::Alerta, "Plataforma: não enviado às 14:02:07",
+     "Recurso não cadastrado"},
+    {"platform delivered, registration undone",
+     [](LinhaEstado& l) { l.plataformaDesfeita("could not serialize access"); },
+     Indicador::Plataforma, EstadoIndicador::Falha,
+     "Plataforma: entregue, mas o registro foi desfeito (14:02:07)", "could not serialize access"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Eventos, LinhaDeEstado, ::testing::ValuesIn(kCasos));

@@ -3,10 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "registration/RegistrationFixture.h"
+#include "platform/Http.h"
 #include "traceability/PlataformaFixture.h"
 
 namespace zanto::teste {
@@ -123,29 +126,94 @@ TEST_F(ConfirmacaoComPlataforma, EntregueComprometeERegistraNoLog) {
     EXPECT_EQ(linhas[0].identificador, "Lote 1001-1 - Sequêncial 7");
 }
 
-// The status line hears of each delivery with its time, and of each failed report.
-TEST_F(ConfirmacaoComPlataforma, LinhaDeEstadoOuveEntregasEFalhas) {
-    std::vector<long long> entregas;
-    std::vector<std::string> falhas;
-    regras.eventos.aoEntregarPlataforma = [&](long long ms) { entregas.push_back(ms); };
-    regras.eventos.aoFalharPlataforma = [&](const std::string& e) { falhas.push_back(e); };
-    {
-        PlataformaSimulada fora({"--fault", "refuse"});
-        configurarPlataforma(banco, fora.url());
-        animalDoLote1();
+// The status line hears what became of the report only once the registration's fate is known:
+// delivered and stored, refused by the platform's reply (stored), not sent (stored), failed
+// (undone), or delivered and then undone by a failed commit or a failed identification label.
+TEST_F(ConfirmacaoComPlataforma, LinhaDeEstadoOuveODesfechoDepoisDoCommit) {
+    struct Ouvido {
+        std::string evento, texto;
+        bool semTransacao;  // raised with no transaction open
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> opcoes;
+        std::vector<std::string> semRecurso;
+        std::function<void()> provocar, desfazer;
+        std::string evento, texto;  // texto: the start of the event's text
+        bool gravado;
+    };
+    std::vector<Ouvido> ouvidos;
+    auto ouvir = [&](const char* evento) {
+        return [&, evento](const std::string& texto) {
+            ouvidos.push_back({evento, texto, !conexaoPrincipal().emTransacao()});
+        };
+    };
+    regras.eventos.aoEntregarPlataforma = [&](long long ms) {
+        ouvidos.push_back({"entregue", std::to_string(ms), !conexaoPrincipal().emTransacao()});
+    };
+    regras.eventos.aoFalharPlataforma = ouvir("falhou");
+    regras.eventos.aoRecusarPlataforma = ouvir("recusado");
+    regras.eventos.aoNaoEnviarPlataforma = ouvir("não enviado");
+    regras.eventos.aoDesfazerAposEntrega = ouvir("desfeito");
+    const auto nada = [] {};
+    const std::vector<Caso> casos = {
+        {"entregue", {"--delay", "120"}, {}, nada, nada, "entregue", "", true},
+        {"success false", {"--fault", "not-success", "--fault-path", "/api"}, {}, nada, nada,
+         "recusado", "Registro rejeitado pela plataforma", true},
+        {"sem recurso", {}, {"EnviaCorrelacionamentoAbate"}, nada, nada, "não enviado", "", true},
+        {"fora do ar", {"--fault", "refuse"}, {}, nada, nada, "falhou",
+         "Autenticação falhou: Socket Error - Servidor não Localizado", false},
+        {"commit recusado",
+         {},
+         {},
+         [&] {
+             banco.admin(R"(
+                 CREATE FUNCTION zanto_teste_recusa() RETURNS trigger LANGUAGE plpgsql AS
+                 $$ BEGIN RAISE EXCEPTION 'recusado no commit'; END $$;
+                 CREATE CONSTRAINT TRIGGER recusa_no_commit AFTER INSERT
+                     ON zanto_pec.registro_abate DEFERRABLE INITIALLY DEFERRED
+                     FOR EACH ROW EXECUTE FUNCTION zanto_teste_recusa())");
+         },
+         [&] {
+             banco.admin("DROP TRIGGER recusa_no_commit ON zanto_pec.registro_abate; "
+                         "DROP FUNCTION zanto_teste_recusa()");
+         },
+         "desfeito", "recusado no commit", false},
+        {"etiqueta de identificação falha", {}, {},
+         [&] { regras.falhaIdentificacao = "Impressora fora de linha"; },
+         [&] { regras.falhaIdentificacao.clear(); }, "desfeito", "Impressora fora de linha",
+         false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        PlataformaSimulada plataforma(c.opcoes);
+        configurarPlataforma(banco, plataforma.url(), c.semRecurso);
+        pseudoBrincoPronto();
+        ouvidos.clear();
+        const long long antes = registros();
+        c.provocar();
         regras.btnConfirmaClick();
-        EXPECT_TRUE(entregas.empty());
-        ASSERT_EQ(falhas.size(), 1u);
-        EXPECT_NE(falhas[0].find("Socket Error - Servidor não Localizado"), std::string::npos)
-            << falhas[0];
+        c.desfazer();
+
+        ASSERT_EQ(ouvidos.size(), 1u);
+        EXPECT_EQ(ouvidos[0].evento, c.evento);
+        EXPECT_EQ(ouvidos[0].texto.rfind(c.texto, 0), 0u) << ouvidos[0].texto;
+        // A failed report is told as the rollback starts; every other outcome once the
+        // registration's fate is sealed.
+        if (c.evento != "falhou") {
+            EXPECT_TRUE(ouvidos[0].semTransacao);
+        }
+        EXPECT_EQ(registros(), antes + (c.gravado ? 1 : 0));
+        EXPECT_EQ(view.linhaMensagem.texto == "CONFIRMADO!", c.gravado) << view.linhaMensagem.texto;
+        if (c.evento == "entregue") {
+            EXPECT_GE(std::stoll(ouvidos[0].texto), 120);  // token and report, 120 ms each
+        }
+        banco.admin("DELETE FROM zanto_mat.integracao_log");
+        // The next case registers the same pseudo ear tag again.
+        if (c.gravado)
+            banco.admin("DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = " +
+                        regras.RegistroAbate.idRegistroAbate.toString());
     }
-    PlataformaSimulada lenta({"--delay", "120"});
-    configurarPlataforma(banco, lenta.url());
-    regras.btnConfirmaClick();
-    EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
-    ASSERT_EQ(entregas.size(), 1u);
-    EXPECT_GE(entregas[0], 120);  // token and report, each answered after 120 ms
-    EXPECT_EQ(falhas.size(), 1u);
 }
 
 // The resource not configured: logged once, and the registration stands.
@@ -254,8 +322,9 @@ TEST_F(ConfirmacaoComPlataforma, PlataformaLentaOuEnormeNaoPrendeTelaNemLote) {
         std::printf("[tempo] %s: tela %.2f s, outra estação %.2f s\n", c.nome,
                     duration<double>(tela).count(), duration<double>(lote).count());
 
-        EXPECT_LT(tela, seconds(6));
-        EXPECT_LT(lote, seconds(6));
+        // The submission's bound (3.5 s), and what the sanitizers add to the statements around it.
+        EXPECT_LT(tela, milliseconds(4300));
+        EXPECT_LT(lote, milliseconds(4300));
         if (c.longa) {
             EXPECT_TRUE(outra.viuTravado());
         }
@@ -267,6 +336,65 @@ TEST_F(ConfirmacaoComPlataforma, PlataformaLentaOuEnormeNaoPrendeTelaNemLote) {
         EXPECT_FALSE(conexaoPrincipal().emTransacao());
         EXPECT_EQ(regras.etiquetasIdentificacao, 0);
     }
+}
+
+// The plant's name server reads queries and never answers (run by check_dead_name_server.sh in
+// a mount namespace of its own; skipped elsewhere). The first confirmation, with no address of
+// the platform's host known, fails within the submission's bound instead of the resolver's
+// 10-30 s; with the address kept in the station's file the next one is delivered over TLS (the
+// host name still checked) and says so on the technical line; the one after that is taken at
+// once, without waiting for the name server again.
+TEST_F(ConfirmacaoComPlataforma, ServidorDeNomesMortoUsaOEnderecoGuardado) {
+    using namespace std::chrono;
+    if (!std::getenv("ZANTO_TEST_NOME_MORTO"))
+        GTEST_SKIP() << "needs the dead name server of check_dead_name_server.sh";
+    PastaTemporaria pasta;
+    criarCertificado(pasta.caminho(), "DNS:plataforma.teste");
+    VariavelAmbiente ca("ZANTO_CA_FILE", pasta.caminho() + "/cert.pem");
+    VariavelAmbiente trabalho("ZANTO_WORK_FOLDER", pasta.caminho() + "/trabalho");
+    PlataformaSimulada plataforma(
+        {"--tls", pasta.caminho() + "/cert.pem", pasta.caminho() + "/key.pem"});
+    std::string url = plataforma.url();
+    url.replace(url.find("127.0.0.1"), 9, "plataforma.teste");
+    http::liberarConexoes();
+    http::esquecerEnderecos();
+
+    auto confirmar = [&](const char* quando) {
+        pseudoBrincoPronto(url);
+        const auto inicio = Relogio::now();
+        regras.btnConfirmaClick();
+        const auto decorrido = Relogio::now() - inicio;
+        std::printf("[tempo] %s: %.2f s\n", quando, duration<double>(decorrido).count());
+        return decorrido;
+    };
+    // The submission's bound (3.5 s) and what the sanitizers add to the steps around it.
+    const auto limite = milliseconds(4300);
+    EXPECT_LT(confirmar("sem endereço guardado"), limite);
+    EXPECT_EQ(view.linhaMensagem.texto, "Falha na Integração Ecotrace - Correlacionamento");
+    EXPECT_EQ(view.linhaTecnica.texto,
+              "Mensagem Técnica: Autenticação falhou: Socket Error - Servidor não Localizado");
+    EXPECT_TRUE(pedidosDeRecurso(plataforma).empty());
+
+    // The address a former run of the station learnt.
+    {
+        std::ofstream arquivo(pasta.caminho() + "/trabalho/enderecos-plataforma");
+        arquivo << "plataforma.teste 127.0.0.1\n";
+    }
+    http::esquecerEnderecos();
+    EXPECT_LT(confirmar("endereço do arquivo"), limite);
+    EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!") << view.linhaTecnica.texto;
+    EXPECT_EQ(view.linhaTecnica.texto,
+              "Mensagem Técnica: O servidor de nomes não respondeu por plataforma.teste; usado o "
+              "último endereço conhecido (127.0.0.1)");
+    banco.admin("DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = " +
+                regras.RegistroAbate.idRegistroAbate.toString());
+
+    // Well below the lookup's own limit (1 s): the name server is not asked again.
+    EXPECT_LT(confirmar("logo depois"), milliseconds(900));
+    EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!") << view.linhaTecnica.texto;
+    EXPECT_EQ(pedidosDeRecurso(plataforma).size(), 2u);
+    http::liberarConexoes();
+    http::esquecerEnderecos();
 }
 
 // The payload of a lot of 20 head whose first registered sequence is 101, and of a lot whose

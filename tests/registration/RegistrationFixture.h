@@ -33,6 +33,9 @@ class RegrasTeste : public CheckpointState, public PassosDialogo, public Registr
     // printing runs.
     bool etiquetasSimuladas = false;
     int etiquetasIdentificacao = 0;
+    // When set, the simulated identification label fails with this text and removes the
+    // registration it was printed for, as a failed label does.
+    std::string falhaIdentificacao;
 
     void AcionarAtalho() override { atalhos.push_back(operacaoTela.atalhoAcionado); }
     void DestacarAtalhos() override { ++destaques; }
@@ -49,6 +52,12 @@ class RegrasTeste : public CheckpointState, public PassosDialogo, public Registr
     ImpressaoEtiquetas etiquetas{*this, view};
     void EmitirEtiquetaIdentificacao() override {
         if (!etiquetasSimuladas) return etiquetas.EmitirEtiquetaIdentificacao();
+        if (!falhaIdentificacao.empty()) {
+            Query q(conexaoPrincipal(),
+                    "DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = :ID");
+            q.bind("ID", RegistroAbate.idRegistroAbate).executar();
+            throw std::runtime_error(falhaIdentificacao);
+        }
         ++etiquetasIdentificacao;
     }
     void EmitirEtiquetaCouro() override { etiquetas.EmitirEtiquetaCouro(); }

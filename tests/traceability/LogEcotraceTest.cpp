@@ -44,6 +44,10 @@ TEST_F(LogEcotrace, CadaRespostaDaSuaLinha) {
         {html, "Falha na Execução", "", html},
         {MontarJSONErro("Autenticação falhou: \"x\"\nlinha"), "Falha na Execução",
          MontarJSONErro("Autenticação falhou: \"x\"\nlinha"), "Autenticação falhou: \"x\"\nlinha"},
+        // An error quoting a reply that is no UTF-8: U+FFFD, not a Latin-1 reading of the bytes.
+        {MontarJSONErro("Peso \xC3 inv\xE1lido"), "Falha na Execução",
+         R"({"msg":"Peso\u0020\uFFFD\u0020inv\uFFFDlido","success":false})",
+         "Peso \xEF\xBF\xBD inv\xEF\xBF\xBDlido"},
     };
     for (const Caso& c : casos) eco.GravarLogEcotrace("{\"enviado\":1}", c.retorno);
     // Nothing to log: a blank reply.

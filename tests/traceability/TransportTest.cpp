@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -339,6 +340,8 @@ TEST_F(Transporte, ServidorQueNaoRespondeEAbandonadoEmUmSegundo) {
 
 // The deadline ends an exchange whatever the server does: one that trickles a byte every 0.4 s
 // (never silent for the read limit) or answers slowly, and a request that would start after it.
+// The connection of a cut exchange is not reused: the next request to the same server succeeds
+// on a new one.
 TEST_F(Transporte, PrazoTotalEncerraATrocaEmQualquerCaso) {
     using namespace std::chrono;
     struct Caso {
@@ -346,6 +349,7 @@ TEST_F(Transporte, PrazoTotalEncerraATrocaEmQualquerCaso) {
         std::vector<std::string> opcoes;
         milliseconds prazo;
         std::string esperado;
+        bool seguinte = false;  // a request without deadline follows
     };
     const std::vector<Caso> casos = {
         {"goteja",
@@ -360,6 +364,11 @@ TEST_F(Transporte, PrazoTotalEncerraATrocaEmQualquerCaso) {
          {},
          milliseconds(-1),
          "Tempo total esgotado antes do início da requisição"},
+        {"cortada, e a seguinte numa conexão nova",
+         {"--fault", "slow", "--fault-delay", "800", "--fault-path", "/api", "--fault-count", "1"},
+         milliseconds(400),
+         "Tempo total esgotado: o servidor não concluiu a resposta no prazo",
+         true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -374,8 +383,14 @@ TEST_F(Transporte, PrazoTotalEncerraATrocaEmQualquerCaso) {
         const auto decorrido = steady_clock::now() - inicio;
         transporte.Prazo = {};
         EXPECT_GE(decorrido, std::max(c.prazo, milliseconds(0)));
-        EXPECT_LT(decorrido, c.prazo + seconds(2));
+        EXPECT_LT(decorrido, c.prazo + seconds(1));
         std::printf("[tempo] %s: %.2f s\n", c.nome, duration<double>(decorrido).count());
+        if (!c.seguinte) continue;
+        EXPECT_TRUE(transporte.ExecutarRequisicao(kTokenXAccess, token, "{}"));
+        // The token request and the cut one shared a connection; the last one has its own.
+        std::set<std::string> portas;
+        for (const auto& r : plataforma.registros()) portas.insert(r.membro("client_port"));
+        EXPECT_EQ(portas.size(), 2u);
     }
 }
 
@@ -445,6 +460,25 @@ TEST_F(Transporte, ConexaoMantidaEntrePedidos) {
     const auto lista = portas(fechaOciosas);
     ASSERT_EQ(lista.size(), 2u);
     EXPECT_NE(lista[0], lista[1]);
+}
+
+// A lookup that worked leaves the host's address in the station's file, for a day when the name
+// server does not answer.
+TEST(EnderecoGuardado, ConsultaBemSucedidaGuardaOEnderecoNoArquivo) {
+    teste::PastaTemporaria pasta;
+    PlataformaSimulada plataforma;
+    std::string url = plataforma.url();
+    url.replace(url.find("127.0.0.1"), 9, "localhost");
+    http::esquecerEnderecos();
+    http::Requisicao requisicao;
+    requisicao.url = url + "/api/x";
+    requisicao.arquivoEnderecos = pasta.caminho() + "/enderecos";
+    EXPECT_EQ(http::executar(requisicao).status, 401);
+    std::ifstream arquivo(requisicao.arquivoEnderecos);
+    std::stringstream texto;
+    texto << arquivo.rdbuf();
+    EXPECT_EQ(texto.str(), "localhost 127.0.0.1\n");
+    http::esquecerEnderecos();
 }
 
 // A process that ends with connections still kept (plain and TLS) closes them on its way out
