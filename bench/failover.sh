@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # What the fail-over formation costs and what it saves, in one run (Release build): two stations
 # at an operator's pace (tests/stations/paced-lib.sh), first on one PostgreSQL server over TCP on
-# 127.0.0.1 with the default durability settings, then on the formation (primary with a
-# synchronous secondary, scripts/ha-lib.sh) through the host list, whose primary is killed
-# (tests/stations/check_failover.sh). Reports the confirmation p95 on each (from the confirm
-# command read to "CONFIRMADO!" on the screen) and their ratio, the time from the kill to the
-# first confirmation shown on the new primary, and the confirmations lost or doubled.
+# 127.0.0.1 with the default durability settings, then on the formation of three machines
+# (network namespaces, TLS; scripts/ha-lib.sh) through the host list, once for each loss of
+# tests/stations/check_failover.sh (primary, standby, monitor, partition). Reports the
+# confirmation p95 on one server and with the synchronous secondary (from the confirm command
+# read to "CONFIRMADO!" on the screen) and their ratio, and per loss the time from the loss to the
+# first confirmation sent after it and the longest confirmation sent after it; nothing lost or
+# doubled (each run checks it).
 #   bench/failover.sh [CONFIRMATIONS_PER_STATION]      default 40
 #   ZANTO_BENCH_BUILD_DIR   build folder (default build-bench)
 set -euo pipefail
@@ -70,18 +72,25 @@ pg_stop "$WORK/data" immediate
 read -r p95_single n_single <"$WORK/single.txt"
 echo "confirmation p95 on one server: $p95_single ms over $n_single confirmations"
 
-echo "== formation: two stations, $N confirmations each, then the primary is killed"
-"$ROOT/tests/stations/check_failover.sh" "$ST_HOST" "$ST_READER" "$N" 3 2> >(grep -v 'propagateSizeHints' >&2) |
-  tee "$WORK/failover.txt"
-p95_sync=$(sed -n 's/^confirmation p95 with the synchronous secondary: \([0-9.]*\) ms.*/\1/p' "$WORK/failover.txt")
-recovery=$(sed -n 's/^from the kill to the first confirmation.*: \([0-9.]*\) s$/\1/p' "$WORK/failover.txt")
-grep -q '^fail-over test passed' "$WORK/failover.txt" || { echo "the fail-over run failed" >&2; exit 1; }
+# The formation on three machines (network namespaces, TLS), once per loss.
+declare -A P95 RECOVERY LONGEST
+for loss in primary standby monitor partition; do
+  echo "== formation: two stations, $N confirmations each, then the loss of the $loss"
+  FAILOVER_BOUND=600 "$ROOT/tests/stations/check_failover.sh" "$ST_HOST" "$ST_READER" "$loss" "$N" 3 \
+    2> >(grep -v 'propagateSizeHints' >&2) | tee "$WORK/$loss.txt"
+  grep -q '^loss of the .*: test passed' "$WORK/$loss.txt" || { echo "the $loss run failed" >&2; exit 1; }
+  P95[$loss]=$(sed -n 's/^confirmation p95 with the synchronous secondary: \([0-9.]*\) ms.*/\1/p' "$WORK/$loss.txt")
+  RECOVERY[$loss]=$(sed -n 's/^from the loss to the first confirmation shown: \([0-9.]*\) s$/\1/p' "$WORK/$loss.txt")
+  LONGEST[$loss]=$(sed -n 's/^longest confirmation after the loss: \([0-9.]*\) s$/\1/p' "$WORK/$loss.txt")
+done
 
 echo
 echo "| figure | value | goal |"
 echo "|---|---|---|"
 echo "| confirmation p95, one server | $p95_single ms | |"
-echo "| confirmation p95, synchronous secondary | $p95_sync ms | |"
-awk -v s="$p95_single" -v h="$p95_sync" 'BEGIN { printf "| ratio | %.2fx | <= 1.5x |\n", h / s }'
-echo "| kill to first confirmation on the new primary | $recovery s | <= 20 s |"
+echo "| confirmation p95, synchronous secondary (before the primary's loss) | ${P95[primary]} ms | |"
+awk -v s="$p95_single" -v h="${P95[primary]}" 'BEGIN { printf "| ratio | %.2fx | <= 1.5x |\n", h / s }'
+for loss in primary standby monitor partition; do
+  echo "| loss of the $loss: to the first confirmation / longest confirmation after it | ${RECOVERY[$loss]} s / ${LONGEST[$loss]} s | $(case $loss in primary) echo '<= 15 s first' ;; standby) echo '<= 6 s longest' ;; esac) |"
+done
 echo "| confirmations lost / doubled | 0 / 0 | 0 |"

@@ -5,7 +5,8 @@
 # on the primary, prints the host list for SERVER NAME, then runs COMMAND (or waits until
 # interrupted) and stops everything it started, also on failure.
 #   ha-formation.sh [--dir DIR] [--port PORT] [--database DB] [-- COMMAND...]
-#     --dir       the formation's folder (default /var/lib/zanto-checkpoint/ha); emptied first
+#     --dir       the formation's folder (default /var/lib/zanto-checkpoint/ha); emptied first,
+#                 refused unless new, empty or a formation folder of this script
 #     --port      the monitor's port; the nodes take PORT+1 and PORT+2 (default 6440)
 #     --database  the host database's name (default zanto_demo)
 # Environment: ZANTO_ROLE_PASSWORD, LOGIN_NAME and LOGIN_PASSWORD as for db/install.sql and
@@ -36,6 +37,23 @@ done
 case $DB in *[!a-z0-9_]* | "") echo "ha-formation: invalid database name: $DB" >&2; exit 2 ;; esac
 case $PORT in *[!0-9]* | "") echo "ha-formation: invalid port: $PORT" >&2; exit 2 ;; esac
 [ "$(id -u)" -eq 0 ] || { echo "ha-formation: run as root (the nodes run as postgres)" >&2; exit 1; }
+# The folder is emptied: only one that this script made (its mark inside), an empty one or a new
+# one is taken, never a folder that happens to be named by mistake.
+if [ -d "$DIR" ] && ! ha_is_formation_dir "$DIR" && [ -n "$(ls -A "$DIR")" ]; then
+  echo "ha-formation: $DIR is not a formation folder (no $HA_MARK in it); nothing deleted" >&2
+  exit 1
+fi
+case $(realpath -m "$DIR") in
+  / | /bin | /boot | /dev | /etc | /home | /lib* | /proc | /root | /run | /sbin | /sys | /tmp | /usr | /var | /var/lib)
+    echo "ha-formation: refusing $DIR" >&2; exit 1 ;;
+esac
+
+# A formation left by a run that was killed: its keepers first (they would start their servers
+# again), then any server still running, then the folder. Only then are the ports checked.
+if ha_is_formation_dir "$DIR"; then
+  ha_cleanup_dir "$DIR"
+  rm -rf "$DIR"
+fi
 for p in "$PORT" $((PORT + 1)) $((PORT + 2)); do
   if ss -Htln | awk '{ print $4 }' | grep -q ":$p$"; then
     echo "ha-formation: port $p is in use" >&2
@@ -44,14 +62,6 @@ for p in "$PORT" $((PORT + 1)) $((PORT + 2)); do
 done
 "$ROOT/scripts/install-deps.sh"
 
-# A formation left by a run that was killed: stop its servers before emptying the folder.
-if [ -d "$DIR" ]; then
-  for node in node1 node2 monitor; do
-    [ -f "$DIR/$node/postmaster.pid" ] &&
-      runuser -u postgres -- "$(ha_bindir)/pg_ctl" -D "$DIR/$node" -m immediate stop >/dev/null 2>&1 || true
-  done
-  rm -rf "$DIR"
-fi
 mkdir -p "$DIR"
 trap 'ha_stop' EXIT
 trap 'exit 130' INT TERM

@@ -10,6 +10,16 @@
 #   ha_kill NODE        SIGKILL of the node's keeper and its PostgreSQL server
 #   ha_restart NODE     starts the node's keeper again (a killed old primary rejoins)
 #   ha_wait_healthy S   until one primary and one secondary are reported, at most S seconds
+#   ha_link NODE up|down  the node's network link (only on a formation with a network)
+#   ha_systemd_units    each node's systemd unit file in DIR/systemd, verified
+#
+# With HA_NET set (a short name prefix) and HA_SUBNET (the first three parts of a private /24,
+# e.g. 10.237.5), ha_start puts each node on a machine of its own: a network namespace per node
+# (HA_NET+m, +1, +2, addresses .2, .3, .4) on one bridge (HA_NET+br, the host's address .1, which
+# is where the stations are). Then every connection is TLS with the formation's own CA (made in
+# DIR/tls; stations use DIR/tls/ca.crt), verified by the nodes with sslmode=verify-full, and
+# pg_hba takes scram-sha-256 logins over TLS from that subnet only, the monitor's health checks
+# included. ha_stop removes the network.
 #
 # Passwords: the nodes' superuser, the monitor's login (autoctl_node) and replication
 # (pgautofailover_replicator) each get a random one, kept in DIR/secrets (mode 600, root) and the
@@ -24,16 +34,99 @@
 
 HA_DIR=
 HA_PORT=
+HA_MARK=.zanto-ha-formation  # the file that marks a folder as a formation's
+HA_NET=${HA_NET:-}
+HA_SUBNET=${HA_SUBNET:-}
 declare -A HA_KEEPER  # node -> PID of its pg_autoctl service started here
 
 ha_bindir() { ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1; }
 
-# Runs a command as postgres with the formation's pg_autoctl environment. The caller's PG*
-# variables stay out: a server reads PGPORT at start, and passwords have no business there.
+# Runs a command as postgres with the formation's pg_autoctl environment and nothing else of the
+# caller's (env -i): the servers it starts inherit it, and the caller's passwords (the login's, the
+# role's, PGPASSWORD) have no business there; a server also reads PGPORT at start.
+# With HA_ON=NODE on a formation with a network, the command runs on that node's machine.
 ha_as_postgres() {
-  runuser -u postgres -- env $(compgen -e | sed -n 's/^PG.*/-u &/p') \
+  local on=()
+  [ -n "$HA_NET" ] && [ -n "${HA_ON:-}" ] && on=(ip netns exec "$(ha_ns "$HA_ON")")
+  "${on[@]}" runuser -u postgres -- env -i HOME=/var/lib/postgresql LANG=C.UTF-8 \
+    PATH="$(ha_bindir):/usr/local/bin:/usr/bin:/bin" \
     XDG_CONFIG_HOME="$HA_DIR/config" XDG_DATA_HOME="$HA_DIR/share" XDG_RUNTIME_DIR="$HA_DIR/run" \
-    PATH="$(ha_bindir):$PATH" PGHOST="$HA_DIR/sock" PGPASSFILE="$HA_DIR/config/pgpass" "$@"
+    PGHOST="$HA_DIR/sock" PGPASSFILE="$HA_DIR/config/pgpass" "$@"
+}
+
+# The address other machines reach a node at, and its namespace.
+ha_addr() {
+  if [ -z "$HA_NET" ]; then echo 127.0.0.1; return; fi
+  case $1 in
+    monitor) echo "$HA_SUBNET.2" ;;
+    node1) echo "$HA_SUBNET.3" ;;
+    node2) echo "$HA_SUBNET.4" ;;
+  esac
+}
+ha_ns() {
+  case $1 in
+    monitor) echo "${HA_NET}m" ;;
+    node1) echo "${HA_NET}1" ;;
+    node2) echo "${HA_NET}2" ;;
+  esac
+}
+
+# The bridge and a namespace per node, each joined to the bridge by a veth pair. No route leads
+# anywhere else: the namespaces know only their /24.
+ha_net_up() {
+  local node ns
+  ip link add "${HA_NET}br" type bridge || return 1
+  ip addr add "$HA_SUBNET.1/24" dev "${HA_NET}br" && ip link set "${HA_NET}br" up || return 1
+  for node in monitor node1 node2; do
+    ns=$(ha_ns "$node")
+    ip netns add "$ns" && ip link add "${ns}h" type veth peer name "${ns}n" &&
+      ip link set "${ns}h" master "${HA_NET}br" && ip link set "${ns}h" up &&
+      ip link set "${ns}n" netns "$ns" && ip -n "$ns" link set lo up &&
+      ip -n "$ns" addr add "$(ha_addr "$node")/24" dev "${ns}n" &&
+      ip -n "$ns" link set "${ns}n" up || return 1
+  done
+}
+ha_net_down() {
+  local node ns
+  [ -n "$HA_NET" ] || return 0
+  for node in monitor node1 node2; do
+    ns=$(ha_ns "$node")
+    ip netns pids "$ns" 2>/dev/null | xargs -r kill -KILL 2>/dev/null
+    ip netns del "$ns" 2>/dev/null
+    ip link del "${ns}h" 2>/dev/null
+  done
+  ip link del "${HA_NET}br" 2>/dev/null
+  return 0
+}
+ha_link() { ip -n "$(ha_ns "$1")" link set "$(ha_ns "$1")n" "$2"; }
+
+# The formation's CA and a certificate per node naming its address, in DIR/tls. The CA's key stays
+# root's; each node's key is the postgres account's only.
+ha_tls_make() {
+  local d=$HA_DIR/tls node addr
+  mkdir -p "$d"
+  chmod 755 "$d"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -subj "/CN=zanto formation CA" \
+    -keyout "$d/ca.key" -out "$d/ca.crt" 2>/dev/null || return 1
+  chmod 600 "$d/ca.key"
+  for node in monitor node1 node2; do
+    addr=$(ha_addr "$node")
+    openssl req -newkey rsa:2048 -nodes -subj "/CN=$addr" -keyout "$d/$node.key" \
+      -out "$d/$node.csr" 2>/dev/null &&
+      openssl x509 -req -in "$d/$node.csr" -CA "$d/ca.crt" -CAkey "$d/ca.key" -CAcreateserial \
+        -days 3650 -out "$d/$node.crt" -extfile <(printf 'subjectAltName=IP:%s\n' "$addr") \
+        2>/dev/null || return 1
+    rm -f "$d/$node.csr"
+    chown postgres: "$d/$node.key" "$d/$node.crt"
+    chmod 600 "$d/$node.key"
+  done
+}
+
+# pg_autoctl's options for a node's network security (pg_hba is written by ha_initdb on a network).
+ha_ssl_options() {
+  if [ -z "$HA_NET" ]; then echo --auth scram-sha-256 --no-ssl; return; fi
+  echo --ssl-ca-file "$HA_DIR/tls/ca.crt" --server-cert "$HA_DIR/tls/$1.crt" \
+    --server-key "$HA_DIR/tls/$1.key" --ssl-mode verify-full --skip-pg-hba
 }
 
 ha_node_port() {
@@ -54,7 +147,7 @@ ha_psql() {
 # Starts the keeper (or the monitor's service) of a node in the background, logging to DIR/logs.
 ha_run() {
   local node=$1
-  ha_as_postgres pg_autoctl run --pgdata "$HA_DIR/$node" >>"$HA_DIR/logs/$node.log" 2>&1 &
+  HA_ON=$node ha_as_postgres pg_autoctl run --pgdata "$HA_DIR/$node" >>"$HA_DIR/logs/$node.log" 2>&1 &
   HA_KEEPER[$node]=$!
 }
 
@@ -86,8 +179,19 @@ ha_initdb() {
 unix_socket_directories = '$HA_DIR/sock'
 unix_socket_permissions = 0700
 password_encryption = 'scram-sha-256'
+# A standby that silently vanished (a cut link) is dropped by the primary's sender after 3 s, so
+# that the formation sees it gone instead of after a minute.
+wal_sender_timeout = '3s'
 EOF
   chown postgres: "$pgdata/postgresql-plant.conf"
+  if [ -n "$HA_NET" ]; then
+    # The formation's subnet only, over TLS, with a password for every login; local sockets in
+    # the private socket folder.
+    printf '%s\n' "local all all trust" \
+      "hostssl all all $HA_SUBNET.0/24 scram-sha-256" \
+      "hostssl replication all $HA_SUBNET.0/24 scram-sha-256" >"$pgdata/pg_hba.conf"
+    chown postgres: "$pgdata/pg_hba.conf"
+  fi
 }
 
 # ha_wait_sql NODE SECONDS SQL: until SQL on NODE prints "t".
@@ -134,6 +238,7 @@ ha_start() {
   local bin secrets monitor_uri
   bin=$(ha_bindir)
   mkdir -p "$HA_DIR"/{config,share,run,sock,logs}
+  touch "$HA_DIR/$HA_MARK"
   chmod 755 "$HA_DIR"
   chown postgres: "$HA_DIR" "$HA_DIR"/{config,share,run,sock,logs}
   chmod 700 "$HA_DIR"/{config,share,run,sock}
@@ -145,25 +250,37 @@ ha_start() {
   } >"$secrets")
   . "$secrets"
   # The monitor's and the replication login's passwords reach pg_autoctl, pg_basebackup and the
-  # secondary's streaming through a password file, never through a command line.
+  # secondary's streaming through a password file, never through a command line; on a network,
+  # the monitor's health checks too.
+  local todos=127.0.0.1
+  [ -n "$HA_NET" ] && todos='*'
   (umask 077; {
-    echo "127.0.0.1:$HA_PORT:pg_auto_failover:autoctl_node:$HA_MONITOR_PASSWORD"
-    echo "127.0.0.1:*:*:pgautofailover_replicator:$HA_REPLICATION_PASSWORD"
+    echo "$todos:$HA_PORT:pg_auto_failover:autoctl_node:$HA_MONITOR_PASSWORD"
+    echo "$todos:*:*:pgautofailover_replicator:$HA_REPLICATION_PASSWORD"
+    [ -n "$HA_NET" ] && echo "*:*:postgres:pgautofailover_monitor:$HA_MONITOR_PASSWORD"
   } >"$HA_DIR/config/pgpass")
   chown postgres "$HA_DIR/config/pgpass"
+  if [ -n "$HA_NET" ]; then
+    ha_net_up || { echo "ha: the formation's network was not made" >&2; return 1; }
+    ha_tls_make || { echo "ha: the formation's certificates were not made" >&2; return 1; }
+  fi
 
-  # The monitor, listening on 127.0.0.1 only.
+  # The monitor, listening on its own address only.
+  local addr
+  addr=$(ha_addr monitor)
   ha_initdb "$HA_DIR/monitor"
-  ha_as_postgres pg_autoctl create monitor --pgdata "$HA_DIR/monitor" --pgport "$HA_PORT" \
-    --pgctl "$bin/pg_ctl" --hostname 127.0.0.1 --auth scram-sha-256 --no-ssl \
+  HA_ON=monitor ha_as_postgres pg_autoctl create monitor --pgdata "$HA_DIR/monitor" --pgport "$HA_PORT" \
+    --pgctl "$bin/pg_ctl" --hostname "$addr" $(ha_ssl_options monitor) \
     >>"$HA_DIR/logs/monitor.log" 2>&1 || { echo "ha: monitor not created" >&2; return 1; }
   ha_as_postgres pg_autoctl config set --pgdata "$HA_DIR/monitor" \
-    postgresql.listen_addresses 127.0.0.1 >/dev/null || return 1
+    postgresql.listen_addresses "$addr" >/dev/null || return 1
   ha_run monitor
   ha_wait_sql monitor 60 "SELECT count(*) = 1 FROM pg_database WHERE datname = 'pg_auto_failover'" ||
     { echo "ha: monitor did not start" >&2; return 1; }
   HA_MONITOR_PASSWORD=$HA_MONITOR_PASSWORD ha_psql monitor -d pg_auto_failover >/dev/null <<'SQL' || return 1
 SET log_statement = 'none';
+SET log_min_error_statement = 'panic';
+SET log_min_duration_statement = -1;
 \getenv senha HA_MONITOR_PASSWORD
 ALTER ROLE autoctl_node PASSWORD :'senha';
 ALTER SYSTEM SET pgautofailover.health_check_period = 1000;
@@ -174,15 +291,20 @@ ALTER SYSTEM SET pgautofailover.node_considered_unhealthy_timeout = 3000;
 ALTER SYSTEM SET pgautofailover.primary_demote_timeout = 6000;
 SELECT pg_reload_conf();
 SQL
-  monitor_uri="postgres://autoctl_node@127.0.0.1:$HA_PORT/pg_auto_failover?sslmode=disable"
+  if [ -n "$HA_NET" ]; then
+    monitor_uri="postgres://autoctl_node@$addr:$HA_PORT/pg_auto_failover?sslmode=verify-full&sslrootcert=$HA_DIR/tls/ca.crt"
+  else
+    monitor_uri="postgres://autoctl_node@127.0.0.1:$HA_PORT/pg_auto_failover?sslmode=disable"
+  fi
 
   # The two nodes: the first becomes the primary, the second its synchronous secondary.
   local node
   ha_initdb "$HA_DIR/node1"
   for node in node1 node2; do
-    ha_as_postgres pg_autoctl create postgres --pgdata "$HA_DIR/$node" --pgctl "$bin/pg_ctl" \
-      --pgport "$(ha_node_port "$node")" --listen 127.0.0.1 --hostname 127.0.0.1 \
-      --name "$node" --auth scram-sha-256 --no-ssl --monitor "$monitor_uri" \
+    addr=$(ha_addr "$node")
+    HA_ON=$node ha_as_postgres pg_autoctl create postgres --pgdata "$HA_DIR/$node" --pgctl "$bin/pg_ctl" \
+      --pgport "$(ha_node_port "$node")" --listen "$addr" --hostname "$addr" \
+      --name "$node" $(ha_ssl_options "$node") --monitor "$monitor_uri" \
       >>"$HA_DIR/logs/$node.log" 2>&1 || { echo "ha: $node not created (see $HA_DIR/logs/$node.log)" >&2; return 1; }
     # A primary cut off from the monitor and its secondary stops taking writes after 4 s, well
     # before the monitor (6 s) lets the secondary take over: never two primaries at once.
@@ -193,22 +315,30 @@ SQL
       ha_wait_sql node1 90 "SELECT NOT pg_is_in_recovery()" ||
         { echo "ha: node1 did not start (see $HA_DIR/logs/node1.log)" >&2; return 1; }
       HA_SUPERUSER_PASSWORD=$HA_SUPERUSER_PASSWORD HA_REPLICATION_PASSWORD=$HA_REPLICATION_PASSWORD \
-        ha_psql node1 -d postgres <<'SQL' || return 1
+        HA_MONITOR_PASSWORD=$HA_MONITOR_PASSWORD ha_psql node1 -d postgres <<'SQL' || return 1
 SET log_statement = 'none';
+SET log_min_error_statement = 'panic';
+SET log_min_duration_statement = -1;
 \getenv senha HA_SUPERUSER_PASSWORD
 ALTER ROLE postgres PASSWORD :'senha';
 \getenv replicacao HA_REPLICATION_PASSWORD
 ALTER ROLE pgautofailover_replicator PASSWORD :'replicacao';
+\getenv monitor HA_MONITOR_PASSWORD
+SELECT format('ALTER ROLE pgautofailover_monitor PASSWORD %L', :'monitor')
+ WHERE EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'pgautofailover_monitor') \gexec
 SQL
     fi
   done
   ha_wait_healthy 180 || { echo "ha: the formation did not become healthy:" >&2; ha_state >&2; return 1; }
-  export HA_HOSTS="127.0.0.1:$((HA_PORT + 1)),127.0.0.1:$((HA_PORT + 2))"
+  export HA_HOSTS="$(ha_addr node1):$((HA_PORT + 1)),$(ha_addr node2):$((HA_PORT + 2))"
   export PGUSER=postgres PGPASSWORD=$HA_SUPERUSER_PASSWORD
 }
 
 ha_kill() {
   local pids=() postmaster n=-1
+  # From another shell than the one that started the keeper: found by its command line.
+  [ -n "${HA_KEEPER[$1]:-}" ] ||
+    HA_KEEPER[$1]=$(pgrep -o -f -- "pg_autoctl run --pgdata $HA_DIR/$1\$" || true)
   # The keeper with its supervisor and services (which would otherwise start the server again),
   # and the server with every backend. All are stopped first, until no new process appears, so
   # that none is forked in between and survives holding the server's shared memory.
@@ -222,10 +352,52 @@ ha_kill() {
   done
   [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
   [ -n "${HA_KEEPER[$1]:-}" ] && wait "${HA_KEEPER[$1]}" 2>/dev/null
+  unset "HA_KEEPER[$1]"
   return 0
 }
 
 ha_restart() { ha_run "$1"; }
+
+# Each node's systemd service as pg_autoctl prints it, in DIR/systemd/pgautofailover-NODE.service
+# (what a plant installs on each machine), checked with systemd-analyze where it is installed.
+ha_systemd_units() {
+  local node unit
+  mkdir -p "$HA_DIR/systemd"
+  for node in monitor node1 node2; do
+    unit=$HA_DIR/systemd/pgautofailover-$node.service
+    ha_as_postgres pg_autoctl show systemd --pgdata "$HA_DIR/$node" >"$unit" 2>/dev/null || return 1
+    if command -v systemd-analyze >/dev/null; then
+      systemd-analyze verify "$unit" >"$HA_DIR/logs/systemd-$node.log" 2>&1 ||
+        { cat "$HA_DIR/logs/systemd-$node.log" >&2; return 1; }
+    fi
+  done
+}
+
+# Whether DIR holds a formation: its mark, or (made before the mark) its secrets and monitor.
+ha_is_formation_dir() {
+  [ -f "$1/$HA_MARK" ] || { [ -f "$1/secrets" ] && [ -d "$1/monitor" ]; }
+}
+
+# ha_cleanup_dir DIR: stops whatever a formation left in DIR (its run was killed): each keeper
+# through its pid file, then every process still running a command under DIR, then the servers.
+ha_cleanup_dir() {
+  local -
+  set +e
+  local dir=$1 node pids
+  for node in node2 node1 monitor; do
+    [ -d "$dir/$node" ] || continue
+    HA_DIR=$dir ha_as_postgres pg_autoctl stop --pgdata "$dir/$node" --immediate >/dev/null 2>&1
+  done
+  sleep 1
+  pids=$(pgrep -f -- "--pgdata $dir/" ; for node in node1 node2 monitor; do
+           [ -f "$dir/$node/postmaster.pid" ] && head -n 1 "$dir/$node/postmaster.pid"; done)
+  [ -n "$pids" ] && kill -KILL $pids 2>/dev/null
+  for node in node1 node2 monitor; do
+    [ -f "$dir/$node/postmaster.pid" ] &&
+      runuser -u postgres -- "$(ha_bindir)/pg_ctl" -D "$dir/$node" -m immediate stop >/dev/null 2>&1
+  done
+  return 0
+}
 
 ha_stop() {
   # Runs to the end whatever fails on the way, also from an exit trap of a script under set -e
@@ -250,5 +422,6 @@ ha_stop() {
       runuser -u postgres -- "$(ha_bindir)/pg_ctl" -D "$HA_DIR/$node" -m immediate stop >/dev/null 2>&1
   done
   HA_KEEPER=()
+  ha_net_down
   return 0
 }

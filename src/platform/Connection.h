@@ -22,6 +22,9 @@ struct ConnectionParams {
     std::chrono::seconds limiteConexao{10};
     // Take only a server that accepts writes (the primary of a formation), at every connect.
     bool somenteLeituraEscrita = false;
+    // The servers' CA (PEM file): when set, TCP connections are TLS only, the server's
+    // certificate checked against it and against the host's name or address (verify-full).
+    std::string certificadoAutoridade;
 };
 
 // One libpq connection. Statements autocommit unless a transaction is open.
@@ -42,11 +45,19 @@ public:
     // transaction it reads what the server sent meanwhile, without a round trip.
     bool viva();
     pg_conn* handle() const;
+    // The server process serving this connection (0 when closed).
+    int processoServidor() const;
 
     void iniciarTransacao();
     // Commits; throws DatabaseError when the server rolled the transaction back instead (it had
-    // met an error), so that nothing unwritten is reported as written.
-    void confirmar();
+    // met an error), so that nothing unwritten is reported as written. COMMIT is sent without
+    // blocking and its answer polled: `aoAguardar`, when given, is called about every 50 ms with
+    // the time waited so far (the screen repaints and says it is waiting). No statement time
+    // limit applies: a cancelled synchronous-replication wait would report success. When the
+    // connection is lost before the answer, or no answer came within `limiteConfirmacao`, the
+    // connection is closed and ConfirmacaoIncerta thrown: the transaction may stand or not.
+    void confirmar(const std::function<void(std::chrono::milliseconds)>& aoAguardar = {});
+    std::chrono::milliseconds limiteConfirmacao{15000};
     void desfazer();
     bool emTransacao() const { return emTransacao_; }
 

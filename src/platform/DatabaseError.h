@@ -42,4 +42,12 @@ public:
         : ConexaoPerdida("Sem conexão com o banco de dados: ", detalhe, "08001") {}
 };
 
+// The connection was lost while COMMIT was on its way, or the answer was not waited for any longer:
+// the transaction may stand or not, and only a look at the database tells.
+class ConfirmacaoIncerta : public ConexaoPerdida {
+public:
+    explicit ConfirmacaoIncerta(const std::string& detalhe)
+        : ConexaoPerdida("Sem resposta do banco de dados à confirmação: ", detalhe, "08007") {}
+};
+
 }  // namespace zanto

@@ -41,6 +41,8 @@ void aplicarChave(InstallationSettings& s, const std::string& secao, const std::
                   const std::string& valor) {
     if (secao == "database" && chave == "role_password")
         s.senhaPapel = valor;
+    else if (secao == "database" && chave == "ca_file")
+        s.certificadosBanco = valor;
     else if (secao == "sound" && chave == "notice_file")
         s.arquivoSom = valor;
     else if (secao == "paths" && chave == "work_folder")
@@ -122,6 +124,7 @@ InstallationSettings lerConfiguracaoInstalacao() {
     if (const char* v = ambiente("ZANTO_WORK_FOLDER")) s.pastaTrabalho = v;
     if (const char* v = ambiente("ZANTO_ANSI_CODEPAGE")) s.paginaCodigoAnsi = v;
     if (const char* v = ambiente("ZANTO_CA_FILE")) s.certificadosConfiaveis = v;
+    if (const char* v = ambiente("ZANTO_DB_CA_FILE")) s.certificadosBanco = v;
     if (const char* v = ambiente("ZANTO_SERIAL_PORTS"))
         lerMapa(v, s.portasSeriais, "ZANTO_SERIAL_PORTS");
     if (const char* v = ambiente("ZANTO_PRINTER_PORTS"))

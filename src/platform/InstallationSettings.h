@@ -11,6 +11,8 @@ namespace zanto {
 // secret.
 //
 //   [database]  role_password        ZANTO_ROLE_PASSWORD
+//   [database]  ca_file              ZANTO_DB_CA_FILE      (the database servers' CA, PEM: TLS
+//                                                          with each server's name verified)
 //   [sound]     notice_file          ZANTO_SOUND_FILE
 //   [paths]     work_folder          ZANTO_WORK_FOLDER     (default: temp folder + "CORVANTA/")
 //   [text]      ansi_codepage        ZANTO_ANSI_CODEPAGE   (default: WINDOWS-1252)
@@ -33,6 +35,7 @@ struct InstallationSettings {
     std::string pastaTrabalho;
     std::string paginaCodigoAnsi = "WINDOWS-1252";
     std::string certificadosConfiaveis;
+    std::string certificadosBanco;
     std::map<std::string, std::string> portasSeriais;     // upper-case name -> device
     std::map<std::string, std::string> portasImpressoras;  // upper-case name -> device
     std::map<std::string, PerfilBanco> bancosNomeados;     // upper-case name -> profile

@@ -3,6 +3,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/InstallationSettings.h"
+#include "platform/Text.h"
+
 namespace zanto {
 
 namespace {
@@ -29,6 +32,7 @@ Endereco lerEndereco(std::string texto) {
 
 ConnectionParams lerNomeServidor(const std::string& nomeServidor) {
     ConnectionParams params;
+    params.certificadoAutoridade = configuracaoInstalacao().certificadosBanco;
     const auto barra = nomeServidor.rfind('/');
     std::string enderecos;
     if (barra == std::string::npos) {
@@ -52,7 +56,8 @@ ConnectionParams lerNomeServidor(const std::string& nomeServidor) {
     std::size_t inicio = 0;
     for (;;) {
         const auto virgula = enderecos.find(',', inicio);
-        const Endereco e = lerEndereco(enderecos.substr(inicio, virgula - inicio));
+        // "db1, db2": the spaces around an item are not part of its name.
+        const Endereco e = lerEndereco(aparar(enderecos.substr(inicio, virgula - inicio)));
         if (e.host.empty())
             throw std::invalid_argument("SERVER NAME com um servidor vazio na lista: \"" +
                                         nomeServidor + "\"");

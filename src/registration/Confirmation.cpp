@@ -11,6 +11,7 @@
 #include "labels/FalhaEtiqueta.h"
 #include "platform/PontoFalha.h"
 #include "platform/SqlDialect.h"
+#include "registration/ConfirmacaoNoBanco.h"
 #include "registration/RegistrationRules.h"
 #include "registration/RegistrationUtil.h"
 #include "registration/UnicidadeRegistro.h"
@@ -203,7 +204,7 @@ void RegistrationRules::gravarRegistro() {
             }
         }
         pontoFalha("before-commit");
-        conexao.confirmar();
+        if (!ConfirmacaoNoBanco(tela_, view_).confirmar(conexao)) return;
         gravado = true;
         pontoFalha("after-commit");
 

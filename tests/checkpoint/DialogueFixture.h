@@ -37,7 +37,10 @@ class TelaComDialogos : public MemoryView {
         MemoryView::notificar(texto, tamanho, som);
     }
 
-    void processarPinturas() override { disparar(enquantoPinta); }
+    void processarPinturas() override {
+        MemoryView::processarPinturas();
+        disparar(enquantoPinta);
+    }
 
   private:
     static void disparar(std::function<void()>& gancho) {

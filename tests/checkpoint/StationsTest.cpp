@@ -1,5 +1,6 @@
 // Another station on the same database: what it commits while this station has an animal on
 // screen, its confirmation running at the same time, and the connection lost under the screen.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -316,6 +317,93 @@ TEST_F(Estacoes, ConnectionLostInsideTheConfirmation) {
     EXPECT_EQ(mensagem(), "CONFIRMADO!") << view.linhaTecnica.texto;
     EXPECT_EQ(contar("numero_brinco = '" + std::string(kBrinco7) + "'"), 1);
 }
+
+// The confirmation's COMMIT held up at the server (a deferred check that takes its time there, as
+// a synchronous standby that does not answer would): the message line says within seconds that
+// the station waits for the database, the screen keeps painting, and "CONFIRMADO!" comes only
+// with the acknowledged commit. When the outcome is unknown the station connects again, looks
+// the registration up and says what it found; confirming again never registers the animal twice.
+struct CommitCase {
+    const char* nome;
+    int demoraS;          // how long the server takes to commit
+    int limiteMs;         // the station's bound on the wait
+    bool encerrar;        // the session is ended at 3.5 s, during COMMIT
+    const char* mensagem; // the message line at the end
+    long long registros;  // the animal's registrations right after
+};
+
+class StationsCommitThatWaits : public Estacoes, public ::testing::WithParamInterface<CommitCase> {};
+
+TEST_P(StationsCommitThatWaits, SaysItWaitsAndWhatStands) {
+    using namespace std::chrono_literals;
+    const CommitCase& caso = GetParam();
+    banco.admin("CREATE FUNCTION public.demora_commit() RETURNS trigger LANGUAGE plpgsql "
+                "AS $$ BEGIN PERFORM pg_sleep(" + std::to_string(caso.demoraS) +
+                "); RETURN NULL; END $$; CREATE CONSTRAINT TRIGGER demora AFTER INSERT ON "
+                "zanto_pec.registro_abate DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE "
+                "FUNCTION public.demora_commit()");
+    prepararAnimal();
+    conexaoPrincipal().limiteConfirmacao = std::chrono::milliseconds(caso.limiteMs);
+    view.mensagensMostradas.clear();
+    view.pinturas = 0;
+    std::jthread corte([&] {
+        if (!caso.encerrar) return;
+        std::this_thread::sleep_for(3500ms);
+        encerrarSessao();
+    });
+    const auto inicio = std::chrono::steady_clock::now();
+    ler("900000");
+    const auto decorrido = std::chrono::steady_clock::now() - inicio;
+    corte.join();
+    EXPECT_EQ(mensagem(), caso.mensagem) << view.linhaTecnica.texto;
+    EXPECT_EQ(contar("numero_brinco = '" + std::string(kBrinco7) + "'"), caso.registros);
+    // Said within seconds, before anything else on the line (the line is cleared first), and
+    // painted all along.
+    const auto primeira = std::find_if(view.mensagensMostradas.begin(), view.mensagensMostradas.end(),
+                                       [](const std::string& m) { return !m.empty(); });
+    ASSERT_NE(primeira, view.mensagensMostradas.end());
+    EXPECT_EQ(*primeira, "Aguardando a CONFIRMAÇÃO do banco de dados... 3 s");
+    EXPECT_GE(view.pinturas, 20);
+    EXPECT_LT(decorrido, std::chrono::seconds(caso.demoraS) + 10s);
+    // "CONFIRMADO!" only for the acknowledged commit.
+    EXPECT_EQ(std::count(view.mensagensMostradas.begin(), view.mensagensMostradas.end(),
+                         std::string("CONFIRMADO!")),
+              std::string(caso.mensagem) == "CONFIRMADO!" ? 1 : 0);
+    if (caso.registros == 1) return;
+
+    // Whatever the server was still doing ends; confirming again then registers the animal
+    // exactly once, or is refused because it stands already.
+    banco.admin("DROP TRIGGER demora ON zanto_pec.registro_abate");
+    Connection admin;
+    admin.open(outraEstacao());
+    for (int i = 0; i < 100 && Query(admin, "SELECT COUNT(*) AS N FROM pg_stat_activity "
+                                            "WHERE wait_event = 'PgSleep'")
+                                       .abrir()
+                                       .campo("N") != Value(0);
+         ++i)
+        std::this_thread::sleep_for(100ms);
+    ler("900000");
+    EXPECT_TRUE(mensagem() == "CONFIRMADO!" || mensagem() == "Brinco já foi lido")
+        << mensagem() << " / " << view.linhaTecnica.texto;
+    EXPECT_EQ(contar("numero_brinco = '" + std::string(kBrinco7) + "'"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, StationsCommitThatWaits,
+    ::testing::Values(
+        CommitCase{"acknowledged after 4 s", 4, 15000, false, "CONFIRMADO!", 1},
+        CommitCase{"session ended during COMMIT", 6, 15000, true,
+                   "Confirmação sem resposta: o registro NÃO está gravado. CONFIRME novamente!",
+                   0},
+        CommitCase{"wait given up, the server still at it", 6, 3500, false,
+                   "Confirmação sem resposta: o registro está PENDENTE no banco de dados. "
+                   "CONFIRME novamente!",
+                   0}),
+    [](const ::testing::TestParamInfo<CommitCase>& info) {
+        return std::string(info.param.encerrar ? "SessionEnded"
+                           : info.param.registros ? "Acknowledged"
+                                                  : "GivenUp");
+    });
 
 }  // namespace
 }  // namespace zanto::teste

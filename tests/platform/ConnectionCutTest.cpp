@@ -121,5 +121,44 @@ TEST(ConexaoCortada, ComandoFalhaEmVezDeEsperarParaSempre) {
     }
 }
 
+// A formation whose first listed node is powered off (its packets go unanswered): a reconnection,
+// with the reconnection's 3 s limit, reaches the second node in well under 2 s instead of waiting
+// out the dead node first.
+TEST(ConexaoCortada, ListaComPrimeiroServidorDesligado) {
+    TestDatabase banco;
+    RedeCortavel rede(AmbienteTeste::atual());
+    ASSERT_TRUE(rede.pronta()) << "network namespace set-up failed (needs root and iproute2)";
+    Connection conexao;
+    ASSERT_TRUE(abrirPelaRede(conexao, banco.parametrosLogin(), rede.endereco()));
+    conexao.close();
+    rede.cortar();
+
+    const auto& ambiente = AmbienteTeste::atual();
+    ConnectionParams params = banco.parametrosLogin();
+    params.host = rede.endereco() + "," + ambiente.host;
+    params.port = "6432," + (ambiente.porta.empty() ? std::string("5432") : ambiente.porta);
+    params.somenteLeituraEscrita = true;
+    params.limiteConexao = std::chrono::seconds(3);
+    const auto inicio = std::chrono::steady_clock::now();
+    ASSERT_NO_THROW(conexao.open(params));
+    const auto decorrido = std::chrono::steady_clock::now() - inicio;
+    EXPECT_LT(decorrido, std::chrono::seconds(2));
+    EXPECT_TRUE(conexao.viva());
+    conexao.executarDireto("SELECT 1");
+
+    // Both down: the failure names each host and comes within the limit.
+    params.host = rede.endereco() + "," + rede.endereco();
+    params.port = "6432";
+    const auto inicioFalha = std::chrono::steady_clock::now();
+    try {
+        conexao.open(params);
+        ADD_FAILURE() << "connected to a powered-off host";
+    } catch (const DatabaseError& erro) {
+        EXPECT_NE(std::string(erro.what()).find(rede.endereco() + ":6432"), std::string::npos)
+            << erro.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - inicioFalha, std::chrono::seconds(5));
+}
+
 }  // namespace
 }  // namespace zanto::teste

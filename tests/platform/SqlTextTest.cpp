@@ -73,6 +73,9 @@ TEST(ServerName, HostPortaEBanco) {
         {"db1,db2:5499,db3/zanto", "db1,db2,db3", "5432,5499,5432", "zanto"},
         {"db1,db2/zanto", "db1,db2", "", "zanto"},
         {"/run/a:5432,/run/b:5433/zanto", "/run/a,/run/b", "5432,5433", "zanto"},
+        // Spaces around a list's items, as an installation file is typed.
+        {"db1, db2/x", "db1,db2", "", "x"},
+        {" 10.0.0.2:6441 ,  10.0.0.3:6442 /zanto", "10.0.0.2,10.0.0.3", "6441,6442", "zanto"},
     };
     for (const auto& caso : casos) {
         const auto p = zanto::lerNomeServidor(caso.texto);
@@ -83,7 +86,7 @@ TEST(ServerName, HostPortaEBanco) {
             << caso.texto;
     }
     for (const char* ruim : {"host:5432/", "db1,db2/", "db1,,db2/zanto", ",db2/zanto", "db1,/zanto",
-                             "db1,:5433/zanto"})
+                             "db1,:5433/zanto", "db1, /zanto"})
         EXPECT_THROW(zanto::lerNomeServidor(ruim), std::invalid_argument) << ruim;
 }
 

@@ -8,6 +8,10 @@
 #   confirmed I SENT SHOWN   "CONFIRMADO!" shown at SHOWN for the confirmation sent at SENT
 #   already I                the animal was refused as registered already (an earlier confirmation
 #                            of this station reached the database although the screen failed)
+#   stands I                 the commit went unanswered and the station found the registration
+#                            written (not shown as "CONFIRMADO!")
+#   waiting I SENT SHOWN     the screen said at SHOWN that it waits for the database's
+#                            confirmation sent at SENT
 # After a technical failure (the connection lost) the station confirms again; a refusal that asks
 # for the badge or the ear tag (the reading was lost with the connection) gets it read again, the
 # field being attended; after two other refusals, and after a failed reading, the animal is read
@@ -32,6 +36,17 @@ st_settle() {
     sleep 0.05
   done
   return 1
+}
+
+# st_settle_commit NAME MARK: st_settle, and on while the last line says that the station waits for
+# the database's confirmation (it counts the seconds until the commit's outcome is known).
+st_settle_commit() {
+  local name=$1 mark=$2 m
+  st_settle "$name" "$mark" || return 1
+  while st_trace_since "$name" "$mark" | tail -n 1 | grep -q 'mensagem: Aguardando a CONFIRMAÇÃO'; do
+    m=$(st_trace_count "$name")
+    st_settle "$name" "$m" || return 1
+  done
 }
 
 st_paced() {
@@ -71,8 +86,10 @@ st_paced() {
       mark=$(st_trace_count "$name")
       sent=$(date +%s.%N)
       st_scan "$name" 900000
-      st_settle "$name" "$mark" || { echo "station $name shows nothing" >&2; return 1; }
+      st_settle_commit "$name" "$mark" || { echo "station $name shows nothing" >&2; return 1; }
       lines=$(st_trace_since "$name" "$mark")
+      shown=$(sed -n 's/^\([0-9.]*\) mensagem: Aguardando a CONFIRMAÇÃO.*/\1/p' <<<"$lines" | head -n 1)
+      [ -n "$shown" ] && echo "waiting $i $sent $shown" >>"$results"
       shown=$(sed -n 's/^\([0-9.]*\) mensagem: CONFIRMADO!$/\1/p' <<<"$lines" | head -n 1)
       if [ -n "$shown" ]; then
         echo "confirmed $i $sent $shown" >>"$results"
@@ -80,6 +97,10 @@ st_paced() {
       fi
       if grep -q 'Brinco já foi lido' <<<"$lines"; then
         echo "already $i" >>"$results"
+        break
+      fi
+      if grep -q 'mensagem: Confirmação sem resposta, mas o registro ESTÁ GRAVADO' <<<"$lines"; then
+        echo "stands $i" >>"$results"
         break
       fi
       if grep -q 'tecnica: Mensagem Técnica: .' <<<"$lines"; then
@@ -97,9 +118,9 @@ st_paced() {
   done
 }
 
-# st_confirmed_after RESULTS TIME: confirmations shown after TIME.
+# st_confirmed_after RESULTS TIME: confirmations sent after TIME and shown.
 st_confirmed_after() {
-  awk -v t="$2" '$1 == "confirmed" && $4 > t { n++ } END { print n + 0 }' "$1" 2>/dev/null || echo 0
+  awk -v t="$2" '$1 == "confirmed" && $3 > t { n++ } END { print n + 0 }' "$1" 2>/dev/null || echo 0
 }
 
 # st_latency_p95 BEFORE RESULTS...: p95 of SHOWN - SENT in milliseconds over the confirmations

@@ -79,7 +79,12 @@ public:
         const auto achado = textos.find(campo);
         return achado == textos.end() ? std::string() : achado->second;
     }
-    void mensagem(const std::string& texto, Cor cor) override { linhaMensagem = {texto, cor, 0}; }
+    void mensagem(const std::string& texto, Cor cor) override {
+        linhaMensagem = {texto, cor, 0};
+        mensagensMostradas.push_back(texto);
+    }
+    std::vector<std::string> mensagensMostradas;  // every text of the message line, in order
+    int pinturas = 0;                             // processarPinturas calls
     void corMensagem(Cor cor) override { linhaMensagem.cor = cor; }
     void mensagemTecnica(const std::string& texto, Cor cor, int tamanhoFonte) override {
         linhaTecnica = {texto, cor, tamanhoFonte};
@@ -186,7 +191,7 @@ public:
     }
     void iniciarTimerMensagem(int intervaloMs) override { timerMensagem = intervaloMs; }
     void pararTimerMensagem() override { timerMensagem = 0; }
-    void processarPinturas() override {}
+    void processarPinturas() override { ++pinturas; }
 
     void mostrarSequenciaReimpressao(bool visivel) override { sequenciaVisivel = visivel; }
     void focarSequenciaReimpressao() override { sequenciaFocada = true; }
