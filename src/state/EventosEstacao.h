@@ -15,6 +15,8 @@ struct EventosEstacao {
     // A registration was delivered to the traceability platform, in that many milliseconds.
     std::function<void(long long ms)> aoEntregarPlataforma;
     std::function<void(const std::string& erro)> aoFalharPlataforma;
+    // A confirmation was refused for what the station still requires (the screen's message).
+    std::function<void(const std::string& motivo)> aoRecusarConfirmacao;
 
     template <typename Gancho, typename... Args>
     static void chamar(const Gancho& gancho, Args&&... args) {
