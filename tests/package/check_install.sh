@@ -51,14 +51,17 @@ mkdir -p "$T/before"
 for f in "$SETTINGS" "$SECRET"; do
   [ -e "$f" ] && mv "$f" "$T/before/"
 done
-[ -d "$ETC" ] && etc_before=1 || etc_before=
+etc_before=
+[ -d "$ETC" ] && etc_before=$(stat -c '%u:%g %a' "$ETC")
 [ -d "$LOGS" ] && mv "$LOGS" "$T/logs-before"
 getent group zanto >/dev/null && group_before=1 || group_before=
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   apt-get purge -y -q zanto-checkpoint zanto-checkpoint-tools >/dev/null 2>&1
   if [ -n "$etc_before" ]; then
+    # The package's postinst gave the folder to the group zanto: back as it was.
     mkdir -p "$ETC"
+    chown "${etc_before% *}" "$ETC" && chmod "${etc_before#* }" "$ETC"
     for f in "$T"/before/*; do [ -e "$f" ] && mv "$f" "$ETC/"; done
   fi
   [ -d "$T/logs-before" ] && rm -rf "$LOGS" && mv "$T/logs-before" "$LOGS"
