@@ -7,7 +7,7 @@ PACKAGES=(
   # build
   g++ make cmake pkg-config
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev qt6-qpa-plugins libpq-dev libcups2-dev
-  libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libsystemd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzzing: clang with libFuzzer and the sanitizer runtimes
   clang-14 libclang-rt-14-dev
@@ -23,6 +23,8 @@ PACKAGES=(
   openssl ca-certificates
   # tools the scripts use; locales for the comma-decimal locale the tests read numbers under
   procps iproute2 binutils locales jq
+  # the packages' logrotate rule is checked with it
+  logrotate
   # Debian packages of the station (scripts/package.sh): shared-library dependencies, checks
   dpkg-dev lintian
 )

@@ -3,9 +3,10 @@
 # project's own PostgreSQL cluster is running (its data lives in /var/lib/zanto-checkpoint and is
 # reused by later runs), loads the host database with demo data on first use, and starts the host
 # program, which loads the library and opens the checkpoint screen modally.
-# The traceability platform is the project's stand-in on 127.0.0.1:8780; every confirmation is
-# reported to it and logged (zanto_mat.v_integracao_log_ecotrace).
-#   run.sh [--ha] [extra zanto-host options, e.g. --non-modal]
+# The traceability platform is the project's stand-in on https://127.0.0.1:8780, with a
+# certificate of the demo's own that the demo's settings trust; every confirmation is reported to
+# it and logged (zanto_mat.v_integracao_log_ecotrace).
+#   run.sh [--ha] [extra zanto-host options, e.g. --non-modal, or --check to check the station]
 #   --ha  on a fail-over formation made afresh in $STATE/ha (scripts/ha-formation.sh: monitor,
 #         primary and synchronous secondary on 127.0.0.1:6440..6442) instead of the single
 #         cluster; the screen reaches it through the host list and carries on when the primary
@@ -24,6 +25,7 @@ SETTINGS=$ETC/checkpoint.ini
 SECRETS=$ETC/demo-secrets.env
 PORT=5433
 DB=zanto_demo
+TLS=$STATE/platform-tls
 HA=
 if [ "${1:-}" = --ha ]; then
   HA=1
@@ -65,8 +67,19 @@ role_password = $(random_secret)
 # LPT1 = /dev/usb/lp0
 
 [platform]
-# ca_file = /etc/ssl/certs/ca-certificates.crt
+ca_file = $TLS/cert.pem
 SETTINGS_EOF
+fi
+# The platform stand-in's certificate for 127.0.0.1, made once; the settings trust it (a settings
+# file written before the stand-in spoke https gets the line).
+if [ ! -f "$TLS/cert.pem" ]; then
+  mkdir -p "$TLS"
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 3650 \
+    -subj /CN=zanto-demo-platform -addext subjectAltName=IP:127.0.0.1 \
+    -keyout "$TLS/key.pem" -out "$TLS/cert.pem" >/dev/null 2>&1
+fi
+if ! grep -q '^ca_file *=' "$SETTINGS"; then
+  sed -i "s|^\[platform\]\$|[platform]\nca_file = $TLS/cert.pem|" "$SETTINGS"
 fi
 umask 022
 if ! grep -q '^PLATFORM_PASSWORD=' "$SECRETS"; then
@@ -117,10 +130,17 @@ fi
 ZANTO_PLATFORM_PASSWORD=$PLATFORM_PASSWORD psql -X -q -v ON_ERROR_STOP=1 -d "$DB" <<'SQL'
 \getenv senha ZANTO_PLATFORM_PASSWORD
 UPDATE zanto_mat.integracao_api SET senha = :'senha' WHERE nome = 'ECOTRACE';
+UPDATE zanto_mat.integracao_api SET url = replace(url, 'http://127.0.0.1:8780', 'https://127.0.0.1:8780');
+UPDATE zanto_mat.integracao_recurso
+   SET stored_procedure = replace(stored_procedure, 'http://127.0.0.1:8780', 'https://127.0.0.1:8780');
 SQL
 unset PGPASSWORD
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+# --check checks the station instead of opening the screen; the display is one of its items.
+CHECK=
+for arg in "$@"; do [ "$arg" = --check ] && CHECK=1; done
+if [ -z "$CHECK" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] &&
+  [ -z "${QT_QPA_PLATFORM:-}" ]; then
   cat >&2 <<MSG
 run: there is no display (DISPLAY is not set), so the checkpoint screen cannot be shown.
      The demo database is ready. To run the screen on a virtual display:
@@ -142,7 +162,8 @@ trap 'kill $SIMULATOR 2>/dev/null; rm -f "$SCANNER"' EXIT INT TERM
 
 # The traceability platform stand-in; its requests are recorded in platform-requests.jsonl.
 ZANTO_PLATFORM_PASSWORD=$PLATFORM_PASSWORD "$ROOT/build/bin/zanto-platform-sim" \
-  --email ponto1@frigorifico-demo.example --port 8780 --record "$STATE/platform-requests.jsonl" \
+  --email ponto1@frigorifico-demo.example --port 8780 --tls "$TLS/cert.pem" "$TLS/key.pem" \
+  --record "$STATE/platform-requests.jsonl" \
   --fault "${ZANTO_PLATFORM_FAULT:-none}" >"$STATE/platform-sim.log" 2>&1 &
 PLATFORM=$!
 trap 'kill $SIMULATOR $PLATFORM 2>/dev/null; rm -f "$SCANNER"' EXIT INT TERM
@@ -183,15 +204,19 @@ printf 'DISPLAY=%q\nXAUTHORITY=%q\n' "${DISPLAY:-}" "${XAUTHORITY:-}" >"$DISPLAY
 trap 'kill $SIMULATOR $PLATFORM $PRINTER ${SHOW_LABELS:-} 2>/dev/null; rm -f "$SCANNER" "$DISPLAY_ENV";
       "$ROOT/scripts/private-spooler.sh" stop "$SPOOLER_DIR"' EXIT INT TERM
 
-echo "run: opening the checkpoint screen (station DEMO-STATION, company 1)"
-echo "run: scan with: scripts/scan.sh 105350001001073; press keys with: scripts/key.sh F3"
-if [ -z "$HA" ] && PGPASSWORD=$ADMIN_PASSWORD psql -Atq -d "$DB" -c "SELECT 1
+if [ -n "$CHECK" ]; then
+  echo "run: checking the station (station DEMO-STATION, company 1)"
+else
+  echo "run: opening the checkpoint screen (station DEMO-STATION, company 1)"
+  echo "run: scan with: scripts/scan.sh 105350001001073; press keys with: scripts/key.sh F3"
+fi
+if [ -z "$HA" ] && [ -z "$CHECK" ] && PGPASSWORD=$ADMIN_PASSWORD psql -Atq -d "$DB" -c "SELECT 1
      FROM zanto_pec.registro_abate WHERE numero_brinco = '0105350001001073'
       AND data_abate = CURRENT_DATE" 2>/dev/null | grep -q 1; then
   echo "run: animal #7 of the README's walk-through is registered already today;" \
     "scripts/demo-db.sh reset makes the demo day afresh (then run this again)"
 fi
-echo "run: labels arrive at the label printer stand-in, shown here and kept in $STATE/labels.prn"
+[ -z "$CHECK" ] && echo "run: labels arrive at the label printer stand-in, shown here and kept in $STATE/labels.prn"
 export ClientName=${ClientName:-DEMO-STATION}
 export ZANTO_SETTINGS=$SETTINGS
 export ZANTO_SERIAL_PORTS="COM1=$STATE/leitor1"

@@ -1,18 +1,25 @@
 // A host program for the checkpoint library: loads it with dlopen, hands it the connection text
 // and the company, and opens the checkpoint screen, the way the enterprise system does.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <QWindow>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "station/VerificacaoEstacao.h"
@@ -40,9 +47,10 @@ void uso(std::ostream& saida) {
              "       zanto-host --check [--json] --server ... --user NAME [--company N]\n"
              "Opens the traceability checkpoint screen of the checkpoint library.\n"
              "Several hosts (a fail-over formation's nodes) lead to the one accepting writes.\n"
-             "--check checks the station instead (database, role password, clocks, station\n"
-             "rows, today's schedule, readers, label ports and layouts, platform), one line\n"
-             "each; --json prints the result as JSON. Exit status 0 only when all pass.\n"
+             "--check checks the station instead (display, database, role password, clocks,\n"
+             "station rows, today's schedule, readers, label ports and layouts, platform), one\n"
+             "line each; --json prints the result as JSON. Exit status 0 only when all pass.\n"
+             "SIGTERM or SIGINT closes an open screen, then the library (LibExit).\n"
              "The password is read from ZANTO_DB_PASSWORD, or asked for on the terminal.\n"
              "--company fills DEFAULT COMPANY of the connection text; --set-company calls\n"
              "SetEmpresa after connecting.\n";
@@ -129,12 +137,31 @@ std::string paraWindows1252(const std::string& utf8) {
     return saida;
 }
 
+// The display probe of the station check, in a process of its own: a platform plugin that
+// cannot load ends the process. Prints "platform NAME" when a window could be created.
+int sondarTela(int argc, char** argv) {
+    QApplication aplicacao(argc, argv);
+    QWidget janela;
+    janela.resize(200, 100);
+    janela.show();
+    QCoreApplication::processEvents();
+    if (!janela.windowHandle()) {
+        std::cerr << "zanto-host: no window could be created on platform "
+                  << QGuiApplication::platformName().toStdString() << "\n";
+        return 1;
+    }
+    std::cout << "platform " << QGuiApplication::platformName().toStdString() << std::endl;
+    return 0;
+}
+
 // The station check: connects as the screen does and reports each check, without opening the
 // screen. Exit status 0 only when every check passed.
 int verificarEstacao(int argc, char** argv, const Opcoes& o) {
     // Serial ports need an application object on this thread; no window is shown.
     QCoreApplication aplicacao(argc, argv);
-    const zanto::AcessoVerificacao acesso{o.servidor, o.usuario, lerSenha(), o.empresa};
+    std::error_code erro;
+    const std::string programa = std::filesystem::read_symlink("/proc/self/exe", erro).string();
+    const zanto::AcessoVerificacao acesso{o.servidor, o.usuario, lerSenha(), o.empresa, programa};
     const auto itens = zanto::verificarEstacao(acesso, [&](const zanto::ItemVerificacao& item) {
         if (!o.json) std::cout << zanto::linhaVerificacao(item) << std::endl;
     });
@@ -146,9 +173,75 @@ int verificarEstacao(int argc, char** argv, const Opcoes& o) {
     return aprovada ? 0 : 1;
 }
 
+// SIGTERM and SIGINT (a service stopped, Ctrl+C) close the open screen the way its close button
+// does, so the library's close path runs and LibExit follows. The handler only writes to a
+// pipe; the screen's event loop reads it.
+int pipeSinal[2] = {-1, -1};
+
+extern "C" void aoReceberSinal(int) {
+    const int salvo = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t escrito = write(pipeSinal[1], &byte, 1);
+    errno = salvo;
+}
+
+class FechamentoPorSinal {
+  public:
+    FechamentoPorSinal() {
+        if (pipe2(pipeSinal, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        struct sigaction acao {};
+        acao.sa_handler = aoReceberSinal;
+        sigemptyset(&acao.sa_mask);
+        acao.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &acao, nullptr);
+        sigaction(SIGINT, &acao, nullptr);
+    }
+    ~FechamentoPorSinal() {
+        notificador_.reset();
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGINT, SIG_DFL);
+        for (int& fd : pipeSinal)
+            if (fd >= 0) close(fd), fd = -1;
+    }
+    // Once an application object exists (the host's, or the one the library made for itself).
+    // sairDoLaco: the host runs its own event loop (non-modal), which ends too.
+    void observar(bool sairDoLaco) {
+        if (notificador_ || pipeSinal[0] < 0 || !QCoreApplication::instance()) return;
+        notificador_ = std::make_unique<QSocketNotifier>(pipeSinal[0], QSocketNotifier::Read);
+        QObject::connect(notificador_.get(), &QSocketNotifier::activated, [sairDoLaco] {
+            char lixo[16];
+            while (read(pipeSinal[0], lixo, sizeof lixo) > 0) {
+            }
+            fecharJanelas();
+            if (sairDoLaco) QCoreApplication::quit();
+        });
+    }
+    // Before LibExit: the library may destroy its application object.
+    void parar() { notificador_.reset(); }
+
+  private:
+    // Says on standard error which windows it closes.
+    static void fecharJanelas() {
+        std::cerr << "zanto-host: stop requested" << std::endl;
+        auto fechar = [](QWidget* janela) {
+            std::cerr << "zanto-host: closing \"" << janela->windowTitle().toStdString() << "\""
+                      << std::endl;
+            return janela->close();
+        };
+        // Modal dialogs first (a notice over the screen), then the screen itself.
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (!fechar(modal)) break;
+        }
+        for (QWidget* janela : QApplication::topLevelWidgets())
+            if (janela->isVisible()) fechar(janela);
+    }
+    std::unique_ptr<QSocketNotifier> notificador_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--probe-display") == 0) return sondarTela(argc, argv);
     Opcoes opcoes;
     if (!lerOpcoes(argc, argv, opcoes)) {
         uso(std::cerr);
@@ -164,6 +257,7 @@ int main(int argc, char** argv) {
     // A non-modal screen needs the host's own event loop, as in the enterprise system.
     std::unique_ptr<QApplication> aplicacao;
     if (!opcoes.modal) aplicacao = std::make_unique<QApplication>(argc, argv);
+    FechamentoPorSinal fechamento;
 
     void* biblioteca = dlopen(opcoes.biblioteca.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!biblioteca) {
@@ -195,6 +289,7 @@ int main(int argc, char** argv) {
                               (opcoes.definirEmpresa ? "" : opcoes.empresa);
     const std::string ansi = paraWindows1252(texto);
     if (!falhou("DBSyncXE", dbSync(nullptr, nullptr, ansi.c_str()))) {
+        fechamento.observar(aplicacao != nullptr);
         const bool empresaOk = !opcoes.definirEmpresa ||
                                !falhou("SetEmpresa", setEmpresa(std::atof(opcoes.empresa.c_str())));
         if (empresaOk &&
@@ -203,6 +298,7 @@ int main(int argc, char** argv) {
             QApplication::exec();
         }
     }
+    fechamento.parar();
     falhou("LibExit", libExit());
     aplicacao.reset();
     dlclose(biblioteca);

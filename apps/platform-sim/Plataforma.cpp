@@ -114,6 +114,14 @@ bool Plataforma::aplicarFalha(const httplib::Request& req, httplib::Response& re
                 "<body><h1>Internal Server Error</h1><p>\"Falha\" no servidor</p></body></html>",
                 "text/html");
             return true;
+        case Falha::ErroServidorLongo: {
+            std::string pagina =
+                "<html><head><title>500 Internal Server Error</title></head><body>";
+            while (pagina.size() < 20 * 1024) pagina += "<p>upstream request failed</p>";
+            res.status = 500;
+            res.set_content(pagina + "</body></html>", "text/html");
+            return true;
+        }
         case Falha::SemSucesso:
             responderJson(res, 200, {{"msg", "Registro rejeitado pela plataforma"},
                                      {"success", false}});

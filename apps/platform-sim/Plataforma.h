@@ -22,6 +22,7 @@ enum class Falha {
     NaoAutorizado,
     NaoAutorizadoVazio,
     ErroServidor,
+    ErroServidorLongo,  // 500 with a 20 KiB HTML page, as a proxy in the way answers
     SemSucesso,
     Criado,
     Travar,

@@ -48,6 +48,7 @@ const char* kUso =
     "                  unauthorized  401 {\"error\":...,\"message\":...}\n"
     "                  unauthorized-empty  401 with an empty body\n"
     "                  server-error  500 with an HTML page\n"
+    "                  long-error    500 with a 20 KiB HTML page\n"
     "                  not-success   200 {\"msg\":...,\"success\":false}\n"
     "                  created       201 {\"msg\":...,\"message\":...,\"success\":true}\n"
     "                  hang          accept and never answer\n"
@@ -74,6 +75,7 @@ Falha lerFalha(const std::string& nome) {
     if (nome == "unauthorized") return Falha::NaoAutorizado;
     if (nome == "unauthorized-empty") return Falha::NaoAutorizadoVazio;
     if (nome == "server-error") return Falha::ErroServidor;
+    if (nome == "long-error") return Falha::ErroServidorLongo;
     if (nome == "created") return Falha::Criado;
     if (nome == "not-success") return Falha::SemSucesso;
     if (nome == "hang") return Falha::Travar;

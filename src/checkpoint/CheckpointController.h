@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "checkpoint/DiarioEstacao.h"
 #include "checkpoint/FilaLeituras.h"
 #include "checkpoint/LinhaEstado.h"
 #include "labels/ImpressaoEtiquetas.h"
@@ -48,6 +49,8 @@ class CheckpointController : public CheckpointState, public PassosDialogo {
     RegistrationRules regras{*this, view, *this};
     // The status line under the screen: database, readers, labels and platform as they go.
     LinhaEstado linhaEstado{view};
+    // The same events for plant IT, in the system journal.
+    DiarioEstacao diario{*this};
 
     double Layout_EXP_GRF = 0;  // export layout whose printer graphics are offered first
     // Label printing, reprints and printer choice.

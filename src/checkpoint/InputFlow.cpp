@@ -531,6 +531,7 @@ void CheckpointController::receberPacoteRFID(const std::string& pacote) {
 bool CheckpointController::relatarFalhaConexao(const std::exception& erro) {
     if (!dynamic_cast<const ConexaoPerdida*>(&erro)) return false;
     linhaEstado.bancoPerdido(erro.what());
+    diario.bancoPerdido(erro.what());
     view.mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Branco, 11);
     return true;
 }

@@ -44,6 +44,7 @@ CheckpointController::CheckpointController(CheckpointView& v) : view(v) {
     eventos.aoDesfazerAposEntrega = [this](const std::string& erro) {
         linhaEstado.plataformaDesfeita(erro);
     };
+    diario.acompanhar(eventos);
 }
 
 CheckpointController::~CheckpointController() {
@@ -56,9 +57,16 @@ void CheckpointController::observarConexao() {
     // on.
     if (!Global_Library || Global_Library == observado_) return;
     observado_ = Global_Library;
-    observadorConexao_ = Global_Library->observarConexao(
-        {[this](const std::string& servidor) { linhaEstado.bancoConectado(servidor); },
-         [this](const std::string& erro) { linhaEstado.bancoSemConexao(erro); }});
+    TGlobal_Library::ObservadorConexao observador;
+    observador.aoConectar = [this](const std::string& servidor) {
+        linhaEstado.bancoConectado(servidor);
+        diario.bancoConectado(servidor);
+    };
+    observador.aoFalharReconexao = [this](const std::string& erro) {
+        linhaEstado.bancoSemConexao(erro);
+        diario.bancoSemConexao(erro);
+    };
+    observadorConexao_ = Global_Library->observarConexao(std::move(observador));
 }
 
 void CheckpointController::FormCreate() { vDIAOld.clear(); }

@@ -102,10 +102,9 @@ void TGlobal_Library::SetEmpresa(double empresa) {
 
 void TGlobal_Library::SaveLog(const std::string& msg, const std::string& Nome) {
     namespace fs = std::filesystem;
-    const fs::path pasta = fs::path(pastaDoExecutavel()) / "LogPDV";
-    std::error_code erro;
-    fs::create_directories(pasta, erro);
-    if (erro || !fs::is_directory(pasta, erro)) return;
+    const std::string escolhida = pastaLogPDV(pastaDoExecutavel(), kPastaLogSistema);
+    if (escolhida.empty()) return;
+    const fs::path pasta = escolhida;
 
     const DateTime agora = agoraLocal();
     const std::string dia = formatarData(agora, "yymmdd");
@@ -136,6 +135,32 @@ Connection& conexaoPrincipal() {
 double empresaDoTexto(const std::string& texto) {
     double numero = 0;
     return lerNumero(texto, numero) ? numero : 0.0;
+}
+
+namespace {
+
+// A folder that exists (or can be made) and that this process can write to.
+bool pastaGravavel(const std::filesystem::path& pasta) {
+    std::error_code erro;
+    std::filesystem::create_directories(pasta, erro);
+    return !erro && std::filesystem::is_directory(pasta, erro) &&
+           ::access(pasta.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+std::string pastaLogPDV(const std::string& pastaExecutavel, const std::string& pastaSistema) {
+    namespace fs = std::filesystem;
+    // Installed programs live under /usr, which stays read-only at run time (even for root):
+    // their logs go to the system's log folder.
+    const std::string exe = fs::path(pastaExecutavel).lexically_normal().string();
+    const bool instalado = exe == "/usr" || exe.rfind("/usr/", 0) == 0;
+    if (!instalado) {
+        const fs::path aoLado = fs::path(pastaExecutavel) / "LogPDV";
+        if (pastaGravavel(aoLado)) return aoLado.string();
+    }
+    if (pastaGravavel(pastaSistema)) return pastaSistema;
+    return {};
 }
 
 std::string pastaDoExecutavel() {

@@ -59,6 +59,7 @@ public:
     };
     int observarConexao(ObservadorConexao observador);
     void deixarDeObservarConexao(int id);
+    // Appends a line to the day's text log Nome+yymmdd.txt in the folder pastaLogPDV chooses.
     void SaveLog(const std::string& msg, const std::string& Nome);
 
 private:
@@ -89,5 +90,12 @@ double empresaDoTexto(const std::string& texto);
 
 // Path of the folder of the running executable, with a trailing "/".
 std::string pastaDoExecutavel();
+
+// The system's folder of the daily text logs (made by the package, rotated by its logrotate rule).
+inline constexpr const char* kPastaLogSistema = "/var/log/zanto-checkpoint/LogPDV";
+// The folder SaveLog writes to: LogPDV beside the executable when it can be written there
+// (never under /usr, where installed programs live), else pastaSistema; empty when neither can
+// be written.
+std::string pastaLogPDV(const std::string& pastaExecutavel, const std::string& pastaSistema);
 
 }  // namespace zanto

@@ -62,6 +62,11 @@ std::string verificarDispositivoGravavel(const std::string& caminho) {
         return {};
     }
     if (S_ISDIR(info.st_mode)) return caminho + ": is a folder";
+    // Opening and closing a FIFO would end its reader's input: only the permission is checked.
+    if (S_ISFIFO(info.st_mode)) {
+        if (::access(caminho.c_str(), W_OK) != 0) return caminho + ": " + std::strerror(errno);
+        return {};
+    }
     // Appending and closing leaves a file's content as it is and sends nothing to a device.
     const int fd = ::open(caminho.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return caminho + ": " + std::strerror(errno);

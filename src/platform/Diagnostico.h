@@ -22,7 +22,8 @@ std::string verificarFilaImpressao(const std::string& destino, std::string& desc
 
 // Whether a device or file can be written, without writing to it or emptying it: an existing
 // one is opened for appending and closed again; a file that does not exist yet needs a folder
-// it can be created in (devices under /dev must exist). Empty text when writable, else the
+// it can be created in (devices under /dev must exist); a FIFO is never opened (its reader
+// would see end-of-file), only its permission checked. Empty text when writable, else the
 // reason.
 std::string verificarDispositivoGravavel(const std::string& caminho);
 

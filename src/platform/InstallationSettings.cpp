@@ -2,11 +2,14 @@
 #include "platform/Text.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 namespace zanto {
 
@@ -43,6 +46,8 @@ void aplicarChave(InstallationSettings& s, const std::string& secao, const std::
         s.senhaPapel = valor;
     else if (secao == "database" && chave == "ca_file")
         s.certificadosBanco = valor;
+    else if (secao == "database" && chave == "role_password_file")
+        s.arquivoSenhaPapel = valor;
     else if (secao == "sound" && chave == "notice_file")
         s.arquivoSom = valor;
     else if (secao == "paths" && chave == "work_folder")
@@ -67,7 +72,9 @@ void aplicarChave(InstallationSettings& s, const std::string& secao, const std::
 void lerArquivo(const std::string& caminho, InstallationSettings& s) {
     std::ifstream arquivo(caminho);
     if (!arquivo)
-        throw std::runtime_error("Não foi possível ler o arquivo de configuração " + caminho);
+        throw ArquivoIlegivel("Não foi possível ler o arquivo de configuração " + caminho + ": " +
+                                  std::strerror(errno),
+                              caminho);
     std::string linha, secao;
     int numero = 0;
     while (std::getline(arquivo, linha)) {
@@ -89,6 +96,18 @@ void lerArquivo(const std::string& caminho, InstallationSettings& s) {
         aplicarChave(s, secao, aparar(linha.substr(0, igual)), aparar(linha.substr(igual + 1)));
     }
     s.arquivo = caminho;
+}
+
+// The role password kept in a file of its own: its first line, without surrounding blanks.
+std::string lerSenhaPapel(const std::string& caminho) {
+    std::ifstream arquivo(caminho);
+    if (!arquivo)
+        throw ArquivoIlegivel("Não foi possível ler o arquivo da senha do papel " + caminho + ": " +
+                                  std::strerror(errno),
+                              caminho);
+    std::string linha;
+    std::getline(arquivo, linha);
+    return aparar(linha);
 }
 
 std::unique_ptr<InstallationSettings>& atual() {
@@ -117,9 +136,16 @@ InstallationSettings lerConfiguracaoInstalacao() {
     const char* escolhido = ambiente("ZANTO_SETTINGS");
     const std::string caminho = escolhido ? escolhido : kArquivoPadrao;
     std::error_code erro;
-    if (escolhido || std::filesystem::exists(caminho, erro)) lerArquivo(caminho, s);
+    // A file that cannot even be looked at (a folder this account may not enter) is read, so
+    // that the error says why, instead of being taken for missing.
+    const bool existe = std::filesystem::exists(caminho, erro);
+    if (escolhido || existe || (erro && erro != std::errc::no_such_file_or_directory))
+        lerArquivo(caminho, s);
 
-    if (const char* v = ambiente("ZANTO_ROLE_PASSWORD")) s.senhaPapel = v;
+    if (const char* v = ambiente("ZANTO_ROLE_PASSWORD"))
+        s.senhaPapel = v;
+    else if (s.senhaPapel.empty() && !s.arquivoSenhaPapel.empty())
+        s.senhaPapel = lerSenhaPapel(s.arquivoSenhaPapel);
     if (const char* v = ambiente("ZANTO_SOUND_FILE")) s.arquivoSom = v;
     if (const char* v = ambiente("ZANTO_WORK_FOLDER")) s.pastaTrabalho = v;
     if (const char* v = ambiente("ZANTO_ANSI_CODEPAGE")) s.paginaCodigoAnsi = v;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <stdexcept>
 #include <string>
 
 namespace zanto {
@@ -11,7 +12,9 @@ namespace zanto {
 // secret.
 //
 //   [database]  role_password        ZANTO_ROLE_PASSWORD
-//   [database]  ca_file              ZANTO_DB_CA_FILE      (the database servers' CA, PEM: TLS
+//               role_password_file   (a file whose first line is the role password, read when
+//                                     role_password and ZANTO_ROLE_PASSWORD are empty)
+//               ca_file              ZANTO_DB_CA_FILE      (the database servers' CA, PEM: TLS
 //                                                          with each server's name verified)
 //   [sound]     notice_file          ZANTO_SOUND_FILE
 //   [paths]     work_folder          ZANTO_WORK_FOLDER     (default: temp folder + "CORVANTA/")
@@ -31,6 +34,7 @@ struct PerfilBanco {
 struct InstallationSettings {
     std::string arquivo;  // the file read, empty when none exists
     std::string senhaPapel;
+    std::string arquivoSenhaPapel;
     std::string arquivoSom;
     std::string pastaTrabalho;
     std::string paginaCodigoAnsi = "WINDOWS-1252";
@@ -43,6 +47,14 @@ struct InstallationSettings {
     // Serial device for a port name: a path starting with "/" stays as it is; "COMn" maps
     // through [serial], by default to /dev/ttyS{n-1}; other names are returned upper-cased.
     std::string dispositivoSerial(const std::string& nome) const;
+};
+
+// A settings file (or the role password file) exists but cannot be read; arquivo names it.
+class ArquivoIlegivel : public std::runtime_error {
+  public:
+    ArquivoIlegivel(const std::string& texto, std::string caminho)
+        : std::runtime_error(texto), arquivo(std::move(caminho)) {}
+    std::string arquivo;
 };
 
 // Reads the settings file and the environment; throws std::runtime_error with the file and line

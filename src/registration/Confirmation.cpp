@@ -65,6 +65,7 @@ RegistrationRules::RegistrationRules(CheckpointState& tela, CheckpointView& view
 
 void RegistrationRules::pararConfirmacao(const std::string& mensagem, Cor cor, int atalhoCampo) {
     if (!mensagem.empty()) view_.mensagem(mensagem, cor);
+    EventosEstacao::chamar(tela_.eventos.aoRecusarConfirmacao, mensagem);
     tela_.operacaoTela.atalhoAcionado = atalhoCampo;
     dialogo_.DestacarAtalhos();
 }

@@ -53,10 +53,12 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget* dono
         if (aceso) controlador_->linhaEstado.leitorAberto(2, leitores_->ComPortRFID.Port);
     };
     leitores_->aoFalharLeitor = [this](int leitor, const std::string& porta, bool perdida) {
-        if (perdida)
+        if (perdida) {
             controlador_->linhaEstado.leitorPerdido(leitor, porta);
-        else
+            controlador_->diario.leitorPerdido(leitor, porta);
+        } else {
             controlador_->linhaEstado.leitorIndisponivel(leitor, porta);
+        }
     };
     controlador_->abrirLeitores = [this](const TParametrizacaoPeriferico& p) { leitores_->abrir(p); };
     controlador_->fecharLeitores = [this] { leitores_->fechar(); };

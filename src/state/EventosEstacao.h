@@ -23,6 +23,8 @@ struct EventosEstacao {
     // The platform got the report, but the registration was undone afterwards (the commit
     // failed, or the identification label failed and removed it).
     std::function<void(const std::string& erro)> aoDesfazerAposEntrega;
+    // A confirmation was refused for what the station still requires (the screen's message).
+    std::function<void(const std::string& motivo)> aoRecusarConfirmacao;
 
     template <typename Gancho, typename... Args>
     static void chamar(const Gancho& gancho, Args&&... args) {

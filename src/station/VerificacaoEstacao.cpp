@@ -1,5 +1,12 @@
 #include "station/VerificacaoEstacao.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QStringList>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -32,6 +39,9 @@ namespace zanto {
 namespace {
 
 constexpr const char* kSemSessao = "not checked: there is no database session";
+constexpr const char* kSemEmpresa = "not checked: the company could not be looked up";
+// A platform's error reply (an HTML page, say) is cut to this many bytes in the output.
+constexpr std::size_t kLimiteRespostaPlataforma = 300;
 
 // Collects the items in order and passes each one on as soon as it is known.
 class Relatorio {
@@ -95,6 +105,75 @@ std::string destinoLegivel(const ConnectionParams& p, const ServidorConectado& s
                     " (node " + std::to_string(i + 1) + " of " + std::to_string(nos.size()) + ")";
     }
     return texto;
+}
+
+// The action of an item whose check stopped on an error (the error is the item's detail).
+std::string acaoErroInesperado(const std::string& nome) {
+    if (nome == "reader 1" || nome == "reader 2")
+        return "check the reader's device and the station's peripheral settings";
+    if (nome.find("label port") != std::string::npos)
+        return "check the label port's settings ([printers]) and the print spooler";
+    if (nome == "platform")
+        return "check the platform's row in zanto_mat.integracao_api and this station's network";
+    return "check that the host database is complete (db/install.sql) and reachable, then check "
+           "again";
+}
+
+// Who may read a settings file that this account cannot: the group of the file, or of the first
+// folder on its way that cannot be entered.
+std::string acaoArquivoIlegivel(const std::string& arquivo) {
+    std::string grupo;
+    for (std::filesystem::path p = arquivo; !p.empty(); p = p.parent_path()) {
+        struct stat info {};
+        if (::stat(p.c_str(), &info) == 0 && info.st_gid != 0) {
+            if (const group* g = ::getgrgid(info.st_gid)) grupo = g->gr_name;
+            if (!grupo.empty()) break;
+        }
+        if (p == p.parent_path()) break;
+    }
+    std::string conta = "this account";
+    if (const passwd* u = ::getpwuid(::geteuid())) conta = u->pw_name;
+    if (grupo.empty())
+        return "let " + conta + " read " + arquivo +
+               " (or point ZANTO_SETTINGS at a readable file)";
+    return "add " + conta + " to the group " + grupo + " that may read it (adduser " + conta + " " +
+           grupo + "), then log in again";
+}
+
+// A text cut to a few hundred bytes, on a UTF-8 character boundary, saying how long it was.
+std::string cortado(const std::string& texto, std::size_t limite) {
+    if (texto.size() <= limite) return texto;
+    std::size_t fim = limite;
+    while (fim > 0 && (static_cast<unsigned char>(texto[fim]) & 0xC0) == 0x80) --fim;
+    return texto.substr(0, fim) + "... (" + std::to_string(texto.size()) + " bytes)";
+}
+
+// The display: the host program, started again as a probe, loads the Qt platform plugin and
+// creates a window (a failed plugin ends a Qt program, so it runs in a process of its own).
+void verificarTela(Relatorio& r, const std::string& programa) {
+    QProcess sonda;
+    sonda.start(QString::fromStdString(programa), {QStringLiteral("--probe-display")});
+    const bool terminou = sonda.waitForStarted(5000) && sonda.waitForFinished(15000);
+    if (!terminou) sonda.kill(), sonda.waitForFinished(2000);
+    const std::string saida = aparar(sonda.readAllStandardOutput().toStdString());
+    const std::string erros = aparar(sonda.readAllStandardError().toStdString());
+    const std::string plataforma = saida.rfind("platform ", 0) == 0 ? saida.substr(9) : saida;
+    if (terminou && sonda.exitStatus() == QProcess::NormalExit && sonda.exitCode() == 0) {
+        if (plataforma.rfind("offscreen", 0) == 0 || plataforma.rfind("minimal", 0) == 0)
+            r.ok("display", "Qt platform " + plataforma +
+                                ": a window can be created, but it is not shown on any screen "
+                                "(QT_QPA_PLATFORM)");
+        else
+            r.ok("display", "Qt platform " + plataforma + ": a window can be created");
+        return;
+    }
+    const std::string porque = !terminou ? "the display probe did not finish within 15 s"
+                               : erros.empty()
+                                   ? "the Qt platform plugin did not load"
+                                   : "the Qt platform plugin did not load: " + cortado(erros, 400);
+    r.falha("display", porque,
+            "run on the station's desktop session (DISPLAY), check QT_QPA_PLATFORM, and install "
+            "the platform plugins (qt6-qpa-plugins)");
 }
 
 void verificarBanco(Relatorio& r, const AcessoVerificacao& acesso, const ConnectionParams& params) {
@@ -338,6 +417,12 @@ void verificarPlataforma(Relatorio& r, int empresa) {
     }
     const std::string url = aparar(api.campo("URL").toString());
     const bool tls = minusculas(url).rfind("https://", 0) == 0;
+    if (!tls) {
+        // The token request carries the platform password: never over plain HTTP.
+        r.falha("platform", url + ": not https, the token request would send the password in clear",
+                "use https: set zanto_mat.integracao_api.url to the platform's https:// address");
+        return;
+    }
     TFMXTransporte transporte;
     transporte.Acesso = AcessoBanco::porConexao(&conexaoPrincipal());
     transporte.FCodigoEmpresaAutenticacao = empresa;
@@ -352,14 +437,15 @@ void verificarPlataforma(Relatorio& r, int empresa) {
                     "check the platform's address (zanto_mat.integracao_api.url)");
             return;
         }
-        r.ok("platform", url + ": token issued in " + std::to_string(ms) + " ms" +
-                             (tls ? ", certificate and host name verified" : ", plain HTTP"));
+        r.ok("platform", url + ": token issued in " + std::to_string(ms) +
+                             " ms, certificate and host name verified");
     } catch (const std::exception& e) {
-        r.falha("platform", url + ": the token request failed: " + textoDoErro(e),
-                tls ? "check the address, the login (usuario, senha) in zanto_mat.integracao_api, "
-                      "and that the certificate is trusted ([platform] ca_file)"
-                    : "check the address, that the platform answers from this station, and the "
-                      "login (usuario, senha) in zanto_mat.integracao_api");
+        r.falha("platform",
+                url + ": the token request failed: " +
+                    cortado(textoDoErro(e), kLimiteRespostaPlataforma),
+                "check the address, that the platform answers from this station, the login "
+                "(usuario, senha) in zanto_mat.integracao_api, and that the certificate is "
+                "trusted ([platform] ca_file)");
     }
 }
 
@@ -376,8 +462,13 @@ std::vector<ItemVerificacao> verificarEstacao(
         for (std::size_t i = desde; i < std::size(depois); ++i) r.falha(depois[i], kSemSessao, "");
     };
 
+    if (!acesso.programaTela.empty()) verificarTela(r, acesso.programaTela);
+
     try {
         recarregarConfiguracaoInstalacao();
+    } catch (const ArquivoIlegivel& e) {
+        r.falha("settings", textoDoErro(e), acaoArquivoIlegivel(e.arquivo));
+        return r.itens;
     } catch (const std::exception& e) {
         r.falha("settings", textoDoErro(e), "correct the installation settings file");
         return r.itens;
@@ -416,23 +507,33 @@ std::vector<ItemVerificacao> verificarEstacao(
     }
 
     // From here on every check runs on the session, and one failing does not stop the others.
+    // A check that stopped on an error: the error is this item's detail, and the action says
+    // what to look at.
     auto cada = [&](const char* nome, const std::function<void()>& verificacao) {
         try {
             verificacao();
         } catch (const std::exception& e) {
-            r.falha(nome, textoDoErro(e), "see the error above");
+            r.falha(nome, textoDoErro(e), acaoErroInesperado(nome));
         }
     };
     cada("clock", [&] { verificarRelogio(r); });
-    int empresa = 0;
+    std::optional<int> empresa;
     std::optional<ParametrosEmpresa> parametros;
     std::optional<TParametrizacaoPeriferico> periferico;
     cada("company parameters", [&] {
-        empresa = EmpresaSessao();
-        parametros = verificarParametros(r, empresa);
+        const int codigo = EmpresaSessao();
+        parametros = verificarParametros(r, codigo);
+        empresa = codigo;
     });
-    cada("station", [&] { periferico = verificarEstacaoPeriferico(r, empresa, NomeEstacao()); });
-    cada("slaughter schedule", [&] { verificarEscala(r, empresa); });
+    if (!empresa) {
+        // Everything after this is looked up by the company.
+        for (const char* nome :
+             {"station", "slaughter schedule", "reader 1", "reader 2", "label ports", "platform"})
+            r.falha(nome, kSemEmpresa, "");
+        return r.itens;
+    }
+    cada("station", [&] { periferico = verificarEstacaoPeriferico(r, *empresa, NomeEstacao()); });
+    cada("slaughter schedule", [&] { verificarEscala(r, *empresa); });
 
     if (periferico) {
         const TParametrizacaoPeriferico& p = *periferico;
@@ -480,7 +581,7 @@ std::vector<ItemVerificacao> verificarEstacao(
         r.falha("label ports", "not checked: the company has no parameters", "");
     }
 
-    cada("platform", [&] { verificarPlataforma(r, empresa); });
+    cada("platform", [&] { verificarPlataforma(r, *empresa); });
     return r.itens;
 }
 

@@ -12,6 +12,9 @@ struct AcessoVerificacao {
     std::string usuario;
     std::string senha;
     std::string empresa;  // DEFAULT COMPANY, as text
+    // A program that, run with --probe-display, loads the Qt platform plugin, creates a window,
+    // prints "platform NAME" and exits 0 (the host program itself); empty: no display item.
+    std::string programaTela;
 };
 
 // One line of the station check: what was checked, whether it passed, what was found and, when
@@ -23,9 +26,9 @@ struct ItemVerificacao {
     std::string acao;
 };
 
-// Checks a station the way the screen would use it: the database and its session, the clocks,
-// the station's rows, today's schedule, the reader ports, the label ports and layouts, and the
-// traceability platform. Nothing is printed, written to the database or sent to a printer; the
+// Checks a station the way the screen would use it: the display, the database and its session, the
+// clocks, the station's rows, today's schedule, the reader ports, the label ports and layouts, and
+// the traceability platform. Nothing is printed, written to the database or sent to a printer; the
 // platform is only asked for a token. Each item is reported to aoVerificar as soon as it is
 // known, then returned with the others.
 std::vector<ItemVerificacao> verificarEstacao(

@@ -203,5 +203,36 @@ TEST_F(SaveLogTest, FormasDaLinha) {
     EXPECT_NE(ler(arquivo("")).find(" - sem nome"), std::string::npos);
 }
 
+// Where the daily logs go: beside the executable when its folder can take them, else the
+// system's log folder.
+TEST(PastaLogPDVTest, AoLadoDoExecutavelOuNaPastaDoSistema) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("zanto-logpdv-" + std::to_string(getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "bin");
+    const std::string sistema = (base / "var-log" / "LogPDV").string();
+    // A regular file where a folder would have to be: nothing can be made below it, not even
+    // by root.
+    std::ofstream(base / "arquivo") << "x";
+    const std::string bloqueada = (base / "arquivo" / "LogPDV").string();
+
+    struct Caso {
+        const char* nome;
+        std::string executavel, sistema, esperado;
+    };
+    const Caso casos[] = {
+        {"folder of the executable writable", (base / "bin").string() + "/", sistema,
+         (base / "bin" / "LogPDV").string()},
+        {"installed under /usr", "/usr/lib/zanto-checkpoint/", sistema, sistema},
+        {"LogPDV cannot be made beside it", (base / "arquivo").string() + "/", sistema, sistema},
+        {"neither can be written", (base / "arquivo").string() + "/", bloqueada, ""},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(pastaLogPDV(c.executavel, c.sistema), c.esperado) << c.nome;
+        if (!c.esperado.empty()) EXPECT_TRUE(fs::is_directory(c.esperado)) << c.nome;
+    }
+    fs::remove_all(base);
+}
+
 }  // namespace
 }  // namespace zanto

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # zanto-host --check over a healthy demo station (readers on a reader stand-in, the hide label on a
-# device file, the identification label on a private print spooler, the platform stand-in), then
-# one broken variant per check: the broken check reads FAILED with what to do, and the exit status
-# is 1. The database is a copy of the test template, dropped at the end.
+# device file, the identification label on a private print spooler, the platform stand-in over
+# https with a certificate of its own), then one broken variant per check: the broken check reads
+# FAILED with what to do, and the exit status is 1. The database is a copy of the test template, dropped at the end.
 #   check_station.sh HOST READER_SIM PLATFORM_SIM SPOOLER_SCRIPT
 set -uo pipefail
 host=$1 reader_sim=$2 platform_sim=$3 spooler=$4
@@ -27,9 +27,15 @@ sql() { admin -d "$db" -c "$1" >/dev/null || { echo "setup failed: $1"; exit 1; 
 # Reader 1 (COM1) on a reader stand-in's pseudo-terminal.
 "$reader_sim" --link "$T/leitor1" --stop '\r' --hold </dev/null >"$T/reader.log" 2>&1 &
 pids+=($!)
-# The platform stand-in, with a password shared through the environment only.
+# The platform stand-in over https, with a password shared through the environment only; the
+# station trusts its certificate.
 export ZANTO_PLATFORM_PASSWORD=check-$RANDOM$RANDOM
-"$platform_sim" --email check@plant.example --record "$T/requests.jsonl" >"$T/platform.log" 2>&1 &
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
+  -subj /CN=zanto-check -addext subjectAltName=IP:127.0.0.1 \
+  -keyout "$T/key.pem" -out "$T/cert.pem" >/dev/null 2>&1 || { echo "openssl req failed"; exit 1; }
+export ZANTO_CA_FILE=$T/cert.pem
+"$platform_sim" --email check@plant.example --record "$T/requests.jsonl" \
+  --tls "$T/cert.pem" "$T/key.pem" >"$T/platform.log" 2>&1 &
 pids+=($!)
 # The print spooler whose default queue takes the identification labels.
 "$spooler" start "$T/spooler" socket://127.0.0.1:9 >/dev/null || exit 1
@@ -64,13 +70,14 @@ if [ "$rc" = 0 ] && ! grep -q '^FAILED' <<<"$out" && grep -q 'station check pass
 else
   fail "healthy station: exit $rc" "$out"
 fi
-for expected in "OK      database: connected to $ZANTO_TEST_PGHOST:$ZANTO_TEST_PGPORT/$db" \
+for expected in "OK      display: Qt platform offscreen" "OK      database: connected to $ZANTO_TEST_PGHOST:$ZANTO_TEST_PGPORT/$db" \
   "OK      role password" "OK      clock" "OK      company parameters" \
   "OK      station: DEMO-STATION" "OK      slaughter schedule" \
   "OK      reader 1: COM1 = $T/leitor1 opens exclusively at 9600 baud" \
   "OK      reader 2: not used" "OK      identification label port: TSPRN = spooler printer etiquetas" \
   "OK      identification label layout: layout 2" "OK      hide label port: LPT1 = $T/lpt1.prn" \
-  "OK      hide label layout: layout 3" "OK      platform: $url: token issued in"; do
+  "OK      hide label layout: layout 3" \
+  "OK      platform: $url: token issued in"; do
   grep -qF -- "$expected" <<<"$out" && passed=$((passed + 1)) || fail "healthy line: $expected" "$out"
 done
 # The check sent nothing but the token request, printed nothing and left the reader free.
@@ -166,16 +173,76 @@ variant "platform login" \
   "UPDATE zanto_mat.integracao_api SET senha = '$ZANTO_PLATFORM_PASSWORD' WHERE nome = 'ECOTRACE'" \
   "" "platform: $url: the token request failed"
 variant "platform down" \
-  "UPDATE zanto_mat.integracao_api SET url = 'http://127.0.0.1:9' WHERE nome = 'ECOTRACE'" \
+  "UPDATE zanto_mat.integracao_api SET url = 'https://127.0.0.1:9' WHERE nome = 'ECOTRACE'" \
   "UPDATE zanto_mat.integracao_api SET url = '$url' WHERE nome = 'ECOTRACE'" \
-  "" "platform: http://127.0.0.1:9: the token request failed: Autenticação falhou: Socket Error"
+  "" "platform: https://127.0.0.1:9: the token request failed: Autenticação falhou: Socket Error"
+# Plain http would carry the platform password in clear: FAILED, and nothing is sent.
+plain=${url/https:/http:}
+: >"$T/requests.jsonl"
+variant "platform over plain http" \
+  "UPDATE zanto_mat.integracao_api SET url = '$plain' WHERE nome = 'ECOTRACE'" \
+  "UPDATE zanto_mat.integracao_api SET url = '$url' WHERE nome = 'ECOTRACE'" \
+  "" "platform: $plain: not https, the token request would send the password in clear"
+[ ! -s "$T/requests.jsonl" ] && passed=$((passed + 1)) || fail "plain http: a request was sent"
+# A platform's long error page is cut to a few hundred bytes in the output.
+"$platform_sim" --email check@plant.example --tls "$T/cert.pem" "$T/key.pem" \
+  --fault long-error >"$T/platform-long.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 100); do [ -s "$T/platform-long.log" ] && break; sleep 0.1; done
+long_url=$(head -n 1 "$T/platform-long.log")
+sql "UPDATE zanto_mat.integracao_api SET url = '$long_url' WHERE nome = 'ECOTRACE'"
+out=$(run_check 2>&1); rc=$?
+sql "UPDATE zanto_mat.integracao_api SET url = '$url' WHERE nome = 'ECOTRACE'"
+line=$(grep '^FAILED  platform:' <<<"$out")
+if [ "$rc" = 1 ] && [ -n "$line" ] && [ "${#line}" -lt 600 ] && grep -q 'bytes)' <<<"$line"; then
+  passed=$((passed + 1))
+else
+  fail "long platform error cut: exit $rc, ${#line} characters" "$out"
+fi
+
+# A printer port that is a FIFO is not opened: its reader would get end-of-file.
+mkfifo "$T/lpt-fifo"
+cat "$T/lpt-fifo" >/dev/null 2>&1 &
+fifo_reader=$!
+pids+=($fifo_reader)
+out=$(ZANTO_PRINTER_PORTS="LPT1=$T/lpt-fifo" run_check 2>&1)
+grep -qF "OK      hide label port: LPT1 = $T/lpt-fifo, writable" <<<"$out" &&
+  passed=$((passed + 1)) || fail "FIFO port: line" "$out"
+sleep 0.2
+kill -0 $fifo_reader 2>/dev/null && passed=$((passed + 1)) || fail "FIFO port: the check opened it"
+
+# The company cannot be looked up: its item carries the error and says what to do; what is
+# looked up by the company reads "not checked".
+sql "REVOKE SELECT ON zanto_pec.parametros FROM zanto_user"
+out=$(run_check 2>&1); rc=$?
+sql "GRANT SELECT ON zanto_pec.parametros TO zanto_user"
+if [ "$rc" = 1 ] && grep -q '^FAILED  company parameters: .*permission denied' <<<"$out" &&
+  grep -q '^FAILED  station: not checked: the company could not be looked up' <<<"$out" &&
+  grep -q '^FAILED  platform: not checked: the company could not be looked up' <<<"$out" &&
+  ! grep -q 'see the error above' <<<"$out"; then
+  passed=$((passed + 1))
+else
+  fail "company lookup failed: exit $rc" "$out"
+fi
+
+# A settings file this account cannot read: the error, and the group to join.
+printf '[database]\nrole_password = x\n' >"$T/private.ini"
+chgrp daemon "$T/private.ini" && chmod 640 "$T/private.ini"
+out=$(cd / && runuser -u nobody -- env ZANTO_SETTINGS="$T/private.ini" "$host" --check \
+  --server "$server" --user "$ZANTO_TEST_LOGIN" --company 1 2>&1); rc=$?
+if [ "$rc" = 1 ] && grep -q "^FAILED  settings: .*$T/private.ini: Permission denied" <<<"$out" &&
+  grep -q 'add nobody to the group daemon' <<<"$out"; then
+  passed=$((passed + 1))
+else
+  fail "unreadable settings: exit $rc" "$out"
+fi
 SERVER_OVERRIDE="$ZANTO_TEST_PGHOST:$ZANTO_TEST_PGPORT/no_such_db" \
   variant "database" "" "" "" "database: cannot connect to"
 
 # A wrong login never reaches the later checks: each reads FAILED, not checked.
 out=$(ZANTO_DB_PASSWORD=wrong run_check 2>&1); rc=$?
 if [ "$rc" = 1 ] && [ "$(grep -c '^FAILED' <<<"$out")" -ge 10 ] &&
-  grep -q 'platform: not checked' <<<"$out" && ! grep -q '^OK' <<<"$out"; then
+  grep -q 'platform: not checked' <<<"$out" && ! grep -v '^OK      display' <<<"$out" | grep -q '^OK'; then
   passed=$((passed + 1))
 else
   fail "wrong login: exit $rc" "$out"

@@ -63,6 +63,43 @@ TEST_F(Settings, EntradasMalFormadasDizemOndeEstao) {
     EXPECT_THROW(lerConfiguracaoInstalacao(), std::runtime_error);  // named file missing
 }
 
+// The role password in a file of its own (the package's layout): read when the settings file
+// and the environment give none; the settings file's own value and the variable come first.
+TEST_F(Settings, SenhaDoPapelEmArquivoProprio) {
+    const std::filesystem::path senha = arquivo_.string() + ".role-password";
+    std::ofstream(senha) << "  do-arquivo \nsegunda linha\n";
+    const std::string chave = "[database]\nrole_password_file = " + senha.string() + "\n";
+    struct Caso {
+        const char* nome;
+        std::string arquivo;
+        const char* variavel;
+        std::string esperado;
+    };
+    const Caso casos[] = {
+        {"from the file", chave, nullptr, "do-arquivo"},
+        {"the settings file's own value first", chave + "role_password = da-config\n", nullptr,
+         "da-config"},
+        {"the variable first", chave, "da-variavel", "da-variavel"},
+    };
+    for (const Caso& c : casos) {
+        escrever(c.arquivo);
+        if (c.variavel) setenv("ZANTO_ROLE_PASSWORD", c.variavel, 1);
+        EXPECT_EQ(lerConfiguracaoInstalacao().senhaPapel, c.esperado) << c.nome;
+        unsetenv("ZANTO_ROLE_PASSWORD");
+    }
+    // A role password file that cannot be read names itself and the reason.
+    std::filesystem::remove(senha);
+    escrever(chave);
+    try {
+        lerConfiguracaoInstalacao();
+        FAIL();
+    } catch (const ArquivoIlegivel& erro) {
+        EXPECT_EQ(erro.arquivo, senha.string());
+        EXPECT_NE(std::string(erro.what()).find("No such file or directory"), std::string::npos)
+            << erro.what();
+    }
+}
+
 TEST(TextCodec, Windows1252) {
     EXPECT_EQ(ansiParaUtf8("Cora\xE7\xE3o \x80", "WINDOWS-1252"), "Coração €");
     EXPECT_EQ(utf8ParaAnsi("Coração", "WINDOWS-1252"), "Cora\xE7\xE3o");
