@@ -4,6 +4,9 @@
 #                           host database scripts in /usr/share/zanto-checkpoint/db and the
 #                           settings template /etc/zanto-checkpoint/checkpoint.ini (a conffile,
 #                           0640: it will hold the role password)
+#                           The line panel zanto-panel in /usr/bin, its settings template
+#                           /etc/zanto-checkpoint/panel.conf (a conffile, 0640) and its systemd
+#                           unit zanto-panel.service (not enabled: README, "Line panel").
 #   zanto-checkpoint-tools  the reader, label-printer and platform stand-ins in /usr/bin
 set(ZANTO_PACKAGE_VERSION 1.0.0)
 set(ZANTO_PACKAGE_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -19,6 +22,12 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/db/ DESTINATION share/zanto-checkpoint/d
         COMPONENT checkpoint PATTERN tests EXCLUDE)
 install(FILES ${ZANTO_PACKAGE_DIR}/checkpoint.ini DESTINATION /etc/zanto-checkpoint
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ COMPONENT checkpoint)
+
+install(TARGETS zanto-panel RUNTIME DESTINATION bin COMPONENT checkpoint)
+install(FILES ${ZANTO_PACKAGE_DIR}/panel.conf DESTINATION /etc/zanto-checkpoint
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ COMPONENT checkpoint)
+install(FILES ${ZANTO_PACKAGE_DIR}/zanto-panel.service DESTINATION lib/systemd/system
+        COMPONENT checkpoint)
 
 install(TARGETS zanto-reader-sim zanto-label-printer zanto-platform-sim
         RUNTIME DESTINATION bin COMPONENT tools)
