@@ -21,7 +21,8 @@ h2{font-size:1.05em;margin:16px 0 6px;border-bottom:1px solid #bbb}
 table{border-collapse:collapse;width:100%;font-size:.92em}
 th,td{text-align:left;padding:2px 6px;border-bottom:1px solid #e3e3e3;vertical-align:top}
 th{background:#eef1ec}
-td.n,th.n{text-align:right}
+td.n,th.n{text-align:right;white-space:nowrap}
+td a{white-space:nowrap}
 .grande{font-size:2.2em;font-weight:bold}
 .ok{color:#1a7f2e}.alerta{color:#b07d00}.falha{color:#c0201e}.desligado{color:#777}
 .lamp{display:inline-block;width:10px;height:10px;border-radius:50%;margin-right:4px}
@@ -110,9 +111,9 @@ std::string graficoHoras(const Resultado& porHora) {
 
 std::string barra(long long feito, long long total) {
     const long long pct = total > 0 ? std::min<long long>(100, feito * 100 / total) : 0;
-    return "<svg width=\"160\" height=\"14\" xmlns=\"http://www.w3.org/2000/svg\">"
-           "<rect width=\"160\" height=\"14\" fill=\"#e4e4e4\"/><rect width=\"" +
-           std::to_string(pct * 160 / 100) + "\" height=\"14\" fill=\"" +
+    return "<svg width=\"100\" height=\"14\" xmlns=\"http://www.w3.org/2000/svg\">"
+           "<rect width=\"100\" height=\"14\" fill=\"#e4e4e4\"/><rect width=\"" +
+           std::to_string(pct) + "\" height=\"14\" fill=\"" +
            (feito >= total && total > 0 ? "#1a7f2e" : "#3d8bd4") + "\"/></svg>";
 }
 

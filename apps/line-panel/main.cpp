@@ -8,6 +8,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -26,12 +28,6 @@ namespace {
 
 constexpr const char* kConfiguracaoPadrao = "/etc/zanto-checkpoint/panel.conf";
 constexpr auto kAtrasoLoginErrado = std::chrono::seconds(1);
-
-httplib::Server* servidorAtivo = nullptr;
-
-void aoSinal(int) {
-    if (servidorAtivo) servidorAtivo->stop();
-}
 
 std::string lerSenha() {
     std::string senha;
@@ -92,6 +88,12 @@ void html(httplib::Response& res, const std::string& corpo, int status = 200) {
 }
 
 int servir(const Configuracao& cfg) {
+    // SIGTERM and SIGINT are taken by one thread of their own (below), not by a handler.
+    sigset_t sinais;
+    sigemptyset(&sinais);
+    sigaddset(&sinais, SIGTERM);
+    sigaddset(&sinais, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
     Configuracao c = cfg;
     if (c.certificado.empty() != c.chave.empty())
         throw std::runtime_error("tls_certificate e tls_key vão juntos: informe os dois ou nenhum");
@@ -242,13 +244,17 @@ int servir(const Configuracao& cfg) {
         throw std::runtime_error("não foi possível escutar em " + c.endereco + ":" + std::to_string(porta));
     }
     feed.iniciar();
-    servidorAtivo = &servidor;
-    std::signal(SIGTERM, aoSinal);
-    std::signal(SIGINT, aoSinal);
+    // A stop signal ends the feed first, so that every open event stream lets go at once.
+    std::thread parada([&] {
+        int sinal = 0;
+        sigwait(&sinais, &sinal);
+        feed.parar();
+        servidor.stop();
+    });
     std::cout << "zanto-panel: https://" << c.endereco << ":" << porta << "/" << std::endl;
     const bool ok = servidor.listen_after_bind();
-    servidorAtivo = nullptr;
-    feed.parar();
+    pthread_kill(parada.native_handle(), SIGTERM);  // when the server ended on its own
+    parada.join();
     return ok ? 0 : 1;
 }
 

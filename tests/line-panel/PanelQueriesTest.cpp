@@ -82,9 +82,9 @@ std::string hojeMais(int dias) {
 
 struct CasoBusca {
     std::string descricao, chave;
-    std::vector<long long> registros;  // exactly these, in this order; or
+    std::vector<long long> registros{};  // exactly these, in this order; or
     long long contem = 0;              // at least this one among them
-    std::vector<long long> lotes;
+    std::vector<long long> lotes{};
     bool erro = false;
 };
 

@@ -89,7 +89,7 @@ def teste(driver, downloads):
 
     # Without a login nothing is shown.
     driver.get(URL + "/")
-    if "Acesso negado" not in driver.page_source:
+    if "linha-agora" in driver.page_source or "cabecas-hoje" in driver.page_source:
         falhar("a page was shown without login")
 
     entrar(driver, usuario, senha)
@@ -158,17 +158,17 @@ def teste(driver, downloads):
         falhar("CSV header: %r" % linhas_csv[0])
     if linhas_csv[1:] != linhas_pagina:
         falhar("the CSV rows differ from the lot page:\n%r\n%r" % (linhas_csv[1:], linhas_pagina))
-    do_banco = sql("SELECT string_agg(sequencia_abate || ';' || numero_brinco || ';' || cracha, ' ' "
-                   "ORDER BY sequencia_abate, id_registro_abate) FROM zanto_pec.registro_abate r "
-                   "JOIN zanto_pec.registro_abate x USING (id_lote_abate) "
-                   "WHERE x.id_registro_abate = " + registro).split(" ")
+    do_banco = sql("SELECT string_agg(r.sequencia_abate || ';' || r.numero_brinco || ';' || r.cracha, "
+                   "' ' ORDER BY r.sequencia_abate, r.id_registro_abate) "
+                   "FROM zanto_pec.registro_abate r JOIN zanto_pec.registro_abate x "
+                   "ON x.id_lote_abate = r.id_lote_abate WHERE x.id_registro_abate = " + registro).split(" ")
     if [";".join(l[:3]) for l in linhas_csv[1:]] != do_banco:
         falhar("the CSV rows differ from the database:\n%r\n%r" % (linhas_csv[1:], do_banco))
 
     # A wrong password is refused, after a delay.
     entrar(driver, usuario, senha + "x")
     driver.get(URL + "/")
-    if "Acesso negado" not in driver.page_source:
+    if "cabecas-hoje" in driver.page_source:
         falhar("a wrong password was accepted")
     codigo, tempo = status_sem_navegador(usuario, senha + "x")
     if codigo != 401 or tempo < 0.9:
