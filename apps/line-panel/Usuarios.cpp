@@ -21,6 +21,12 @@ std::string digestoLogin(const std::string& nome, const std::string& senha) {
     return std::string(reinterpret_cast<const char*>(d), sizeof d);
 }
 
+long long modificadoEm(const std::string& caminho) {
+    struct stat st {};
+    if (stat(caminho.c_str(), &st) != 0) return -1;
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
 }  // namespace
 
 Usuarios::Usuarios(std::string caminho) : caminho_(std::move(caminho)) {
@@ -36,6 +42,7 @@ bool Usuarios::nomeValido(const std::string& nome) {
 }
 
 void Usuarios::carregar() {
+    const long long modificado = modificadoEm(caminho_);
     std::map<std::string, std::string> lidos;
     std::ifstream arquivo(caminho_);
     std::string linha;
@@ -47,6 +54,7 @@ void Usuarios::carregar() {
     std::lock_guard trava(mutex_);
     hashes_ = std::move(lidos);
     aceitos_.clear();
+    lidoEm_ = modificado;
 }
 
 void Usuarios::definir(const std::string& nome, const std::string& senha) {
@@ -76,6 +84,12 @@ void Usuarios::definir(const std::string& nome, const std::string& senha) {
 }
 
 bool Usuarios::verificar(const std::string& nome, const std::string& senha) {
+    bool mudou = false;
+    {
+        std::lock_guard trava(mutex_);
+        mudou = modificadoEm(caminho_) != lidoEm_;
+    }
+    if (mudou) carregar();  // a user added or changed, or a password changed, while running
     const std::string digesto = digestoLogin(nome, senha);
     std::string hash;
     {

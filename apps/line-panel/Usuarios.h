@@ -17,7 +17,7 @@ class Usuarios {
     // Adds the user or changes the password; the file is rewritten with mode 0600.
     void definir(const std::string& nome, const std::string& senha);
     bool verificar(const std::string& nome, const std::string& senha);
-    // Reads the file again (at start and when it changed).
+    // Reads the file (at start; checking a login reads it again when it changed since).
     void carregar();
 
     static bool nomeValido(const std::string& nome);
@@ -27,6 +27,7 @@ class Usuarios {
     std::mutex mutex_;
     std::map<std::string, std::string> hashes_;
     std::map<std::string, std::chrono::steady_clock::time_point> aceitos_;
+    long long lidoEm_ = -1;  // modification time (ns) of the file as last read
 };
 
 }  // namespace painel
