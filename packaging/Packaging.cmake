@@ -26,7 +26,7 @@ install(FILES ${ZANTO_PACKAGE_DIR}/checkpoint.ini DESTINATION /etc/zanto-checkpo
 install(TARGETS zanto-panel RUNTIME DESTINATION bin COMPONENT checkpoint)
 install(FILES ${ZANTO_PACKAGE_DIR}/panel.conf DESTINATION /etc/zanto-checkpoint
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ COMPONENT checkpoint)
-install(FILES ${ZANTO_PACKAGE_DIR}/zanto-panel.service DESTINATION lib/systemd/system
+install(FILES ${ZANTO_PACKAGE_DIR}/zanto-panel.service DESTINATION /lib/systemd/system
         COMPONENT checkpoint)
 
 install(TARGETS zanto-reader-sim zanto-label-printer zanto-platform-sim
