@@ -388,11 +388,16 @@ std::string csvLote(const Lote& l) {
         {"tag_rfid", "RFID"}, {"numero_dia", "DIA"}, {"sexo", "Sexo"}, {"idade", "Idade"},
         {"raca", "Raça"}, {"resultado_classificacao", "Classificação"}, {"data_registro", "Registrado em"}};
     std::string csv = "\xEF\xBB\xBF";
-    for (std::size_t j = 0; j < colunas.size(); ++j) csv += (j ? ";" : "") + campo(colunas[j].second);
+    for (std::size_t j = 0; j < colunas.size(); ++j) {
+        if (j) csv += ';';
+        csv += campo(colunas[j].second);
+    }
     csv += "\r\n";
     for (std::size_t i = 0; i < l.animais.linhas.size(); ++i) {
-        for (std::size_t j = 0; j < colunas.size(); ++j)
-            csv += (j ? ";" : "") + campo(l.animais.valor(i, colunas[j].first));
+        for (std::size_t j = 0; j < colunas.size(); ++j) {
+            if (j) csv += ';';
+            csv += campo(l.animais.valor(i, colunas[j].first));
+        }
         csv += "\r\n";
     }
     return csv;
