@@ -34,7 +34,7 @@ SELECT r.data_abate + interval '6 hours' + r.sequencia_abate * interval '20 seco
        CASE WHEN r.sequencia_abate % 2 = 0 THEN 'ESTACAO-1' ELSE 'ESTACAO-2' END,
        r.codigo_empresa, 'CONFIRMADO', r.id_registro_abate, r.id_lote_abate, r.sequencia_abate, 200
   FROM zanto_pec.registro_abate r
- WHERE r.data_abate >= (SELECT max(data_abate) FROM zanto_pec.registro_abate) - 6;
+ WHERE r.data_abate >= (SELECT max(data_abate) FROM zanto_pec.registro_abate) - interval '6 days';
 INSERT INTO zanto_painel.evento_estacao (momento, estacao, codigo_empresa, tipo, campo, estado, texto)
 SELECT now() - i * interval '1 minute', 'ESTACAO-' || (1 + i % 2), 1,
        CASE WHEN i % 3 = 0 THEN 'ESTADO' ELSE 'RECUSADO' END, 'BRINCO',
