@@ -24,6 +24,10 @@ BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'zanto_user') THEN
         CREATE ROLE zanto_user NOLOGIN;
     END IF;
+    -- the line panel's reader (create-panel-login.sql makes its login roles)
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'zanto_painel_leitor') THEN
+        CREATE ROLE zanto_painel_leitor NOLOGIN;
+    END IF;
 END;
 $$;
 
@@ -37,6 +41,8 @@ CREATE SCHEMA zanto_pcp   AUTHORIZATION zanto_owner;
 CREATE SCHEMA zanto_mat   AUTHORIZATION zanto_owner;
 CREATE SCHEMA zanto_fis   AUTHORIZATION zanto_owner;
 CREATE SCHEMA zanto_fro   AUTHORIZATION zanto_owner;
+-- the project's own: the stations' event record for the line panel
+CREATE SCHEMA zanto_painel AUTHORIZATION zanto_owner;
 -- one schema per Oracle package
 CREATE SCHEMA pkg_zanto                   AUTHORIZATION zanto_owner;
 CREATE SCHEMA pkg_lote_abate              AUTHORIZATION zanto_owner;
@@ -56,6 +62,7 @@ SET search_path = pg_catalog;
 \ir schema/04_indexes.sql
 \ir schema/05_views.sql
 \ir schema/06_privileges.sql
+\ir schema/07_station_events.sql
 
 -- Role password: only a salted hash is stored. The statement carries the
 -- clear text, so statement logging is switched off for this transaction.

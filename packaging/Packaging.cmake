@@ -6,6 +6,11 @@
 #                           to /etc/zanto-checkpoint when missing, with an empty role password file
 #                           beside it; neither is a conffile, so upgrades never touch them), the
 #                           logrotate rule of /var/log/zanto-checkpoint
+#                           The line panel zanto-panel in /usr/bin, its settings template
+#                           /usr/share/zanto-checkpoint/panel.conf (postinst copies it to
+#                           /etc/zanto-checkpoint when missing, root only: it holds the panel's
+#                           database password) and its systemd unit zanto-panel.service (not
+#                           enabled: README, "Line panel").
 #   zanto-checkpoint-tools  the reader, label-printer and platform stand-ins in /usr/bin
 # A program in /usr/bin joins a package with zanto_package_program (its man page is
 # packaging/man/NAME.1); lintian fails the build on any warning (scripts/package.sh).
@@ -49,6 +54,12 @@ install(FILES ${ZANTO_PACKAGE_DIR}/logrotate DESTINATION /etc/logrotate.d
         RENAME zanto-checkpoint COMPONENT checkpoint)
 install(FILES ${ZANTO_PACKAGE_DIR}/lintian-overrides DESTINATION share/lintian/overrides
         RENAME zanto-checkpoint COMPONENT checkpoint)
+
+zanto_package_program(zanto-panel checkpoint)
+install(FILES ${ZANTO_PACKAGE_DIR}/panel.conf DESTINATION share/zanto-checkpoint
+        COMPONENT checkpoint)
+install(FILES ${ZANTO_PACKAGE_DIR}/zanto-panel.service DESTINATION /lib/systemd/system
+        COMPONENT checkpoint)
 
 foreach(tool zanto-reader-sim zanto-label-printer zanto-platform-sim)
     zanto_package_program(${tool} tools)

@@ -27,6 +27,8 @@ PACKAGES=(
   logrotate
   # Debian packages of the station (scripts/package.sh): shared-library dependencies, checks
   dpkg-dev lintian
+  # the line panel: password hashes (argon2id); its browser test (headless Chromium, WebDriver)
+  libsodium-dev chromium chromium-driver python3-selenium
 )
 
 missing=()

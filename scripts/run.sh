@@ -6,6 +6,8 @@
 # The traceability platform is the project's stand-in on https://127.0.0.1:8780, with a
 # certificate of the demo's own that the demo's settings trust; every confirmation is reported to
 # it and logged (zanto_mat.v_integracao_log_ecotrace).
+# The line panel (zanto-panel) runs beside the screen on https://127.0.0.1:8443/ (user supervisor,
+# password PANEL_PASSWORD in the demo secrets file); not on the fail-over formation.
 #   run.sh [--ha] [extra zanto-host options, e.g. --non-modal, or --check to check the station]
 #   --ha  on a fail-over formation made afresh in $STATE/ha (scripts/ha-formation.sh: monitor,
 #         primary and synchronous secondary on 127.0.0.1:6440..6442) instead of the single
@@ -85,6 +87,11 @@ umask 022
 if ! grep -q '^PLATFORM_PASSWORD=' "$SECRETS"; then
   echo "PLATFORM_PASSWORD=$(random_secret)" >>"$SECRETS"
 fi
+# The line panel's database login and its demo user's web password.
+if ! grep -q '^PANEL_PASSWORD=' "$SECRETS"; then
+  (umask 077; printf 'PANEL_DB_PASSWORD=%s\nPANEL_PASSWORD=%s\n' "$(random_secret)" \
+    "$(random_secret)" >>"$SECRETS")
+fi
 . "$SECRETS"
 ROLE_PASSWORD=$(sed -n 's/^role_password *= *//p' "$SETTINGS" | head -n 1)
 
@@ -124,6 +131,14 @@ else
     ZANTO_ROLE_PASSWORD=$ROLE_PASSWORD LOGIN_NAME=$LOGIN_NAME LOGIN_PASSWORD=$LOGIN_PASSWORD \
       load_host_database "$DB"
   fi
+  # A demo database loaded before the line panel existed gets its objects; then the panel's
+  # read-only login.
+  if ! psql -Atq -d "$DB" -c "SELECT 1 FROM pg_namespace WHERE nspname = 'zanto_painel'" |
+    grep -q 1; then
+    psql -q -v ON_ERROR_STOP=1 -d "$DB" -f "$ROOT/db/add-line-panel.sql" >/dev/null
+  fi
+  LOGIN_NAME=zanto_demo_painel LOGIN_PASSWORD=$PANEL_DB_PASSWORD \
+    psql -q -v ON_ERROR_STOP=1 -d "$DB" -f "$ROOT/db/create-panel-login.sql" >/dev/null
 fi
 # The platform login's password, the same for the database row and the stand-in (never on a
 # command line).
@@ -203,6 +218,42 @@ DISPLAY_ENV=$STATE/display.env
 printf 'DISPLAY=%q\nXAUTHORITY=%q\n' "${DISPLAY:-}" "${XAUTHORITY:-}" >"$DISPLAY_ENV"
 trap 'kill $SIMULATOR $PLATFORM $PRINTER ${SHOW_LABELS:-} 2>/dev/null; rm -f "$SCANNER" "$DISPLAY_ENV";
       "$ROOT/scripts/private-spooler.sh" stop "$SPOOLER_DIR"' EXIT INT TERM
+
+# The line panel, on the demo database with its read-only login. Its settings, users and
+# self-signed certificate are the demo's own ($ETC/panel.conf, $STATE/panel/).
+PANEL=
+if [ -z "$CHECK" ] && [ -z "$HA" ]; then
+    mkdir -p "$STATE/panel"
+    chmod 700 "$STATE/panel"
+    (umask 077; cat >"$ETC/panel.conf" <<PANEL_EOF
+# The demo's line panel settings (scripts/run.sh writes them at every run).
+listen_address = 127.0.0.1
+listen_port = ${ZANTO_PANEL_PORT:-8443}
+users_file = $STATE/panel/users
+db_host = $STATE/run
+db_port = $PORT
+db_name = $DB
+db_user = zanto_demo_painel
+db_password = $PANEL_DB_PASSWORD
+PANEL_EOF
+    )
+    printf '%s\n' "$PANEL_PASSWORD" |
+      "$ROOT/build/bin/zanto-panel" --config "$ETC/panel.conf" --add-user supervisor 2>/dev/null
+    "$ROOT/build/bin/zanto-panel" --config "$ETC/panel.conf" >"$STATE/panel.log" 2>&1 &
+    PANEL=$!
+    trap 'kill $SIMULATOR $PLATFORM $PRINTER ${SHOW_LABELS:-} $PANEL 2>/dev/null;
+          rm -f "$SCANNER" "$DISPLAY_ENV"; "$ROOT/scripts/private-spooler.sh" stop "$SPOOLER_DIR"' \
+      EXIT INT TERM
+    for _ in $(seq 1 50); do grep -q '^zanto-panel: https' "$STATE/panel.log" && break; sleep 0.1; done
+    if kill -0 $PANEL 2>/dev/null; then
+      echo "run: line panel on https://127.0.0.1:${ZANTO_PANEL_PORT:-8443}/ (user supervisor," \
+        "password: PANEL_PASSWORD in $SECRETS; self-signed certificate)"
+    else
+      echo "run: the line panel did not start (port ${ZANTO_PANEL_PORT:-8443} in use?):" >&2
+      cat "$STATE/panel.log" >&2
+      PANEL=
+    fi
+fi
 
 if [ -n "$CHECK" ]; then
   echo "run: checking the station (station DEMO-STATION, company 1)"

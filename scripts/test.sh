@@ -29,6 +29,10 @@ start_private_server "$WORK" "-c fsync=off -c synchronous_commit=off -c full_pag
 export ZANTO_ROLE_PASSWORD=$(random_secret)
 export LOGIN_NAME=zanto_test LOGIN_PASSWORD=$(random_secret)
 load_host_database zanto_template
+# The line panel's read-only login (cluster-wide, so it reaches every copy of the template).
+export ZANTO_TEST_PANEL_LOGIN=zanto_test_painel ZANTO_TEST_PANEL_PASSWORD=$(random_secret)
+LOGIN_NAME=$ZANTO_TEST_PANEL_LOGIN LOGIN_PASSWORD=$ZANTO_TEST_PANEL_PASSWORD \
+  psql -q -v ON_ERROR_STOP=1 -d zanto_template -f "$ROOT/db/create-panel-login.sql" >/dev/null
 # Tests that need the traceability platform configure it against their own stand-in.
 psql -q -v ON_ERROR_STOP=1 -d zanto_template -c "DELETE FROM zanto_mat.integracao_api" >/dev/null
 

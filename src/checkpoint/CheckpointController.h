@@ -7,6 +7,7 @@
 #include "checkpoint/DiarioEstacao.h"
 #include "checkpoint/FilaLeituras.h"
 #include "checkpoint/LinhaEstado.h"
+#include "checkpoint/RegistroEventos.h"
 #include "labels/ImpressaoEtiquetas.h"
 #include "platform/Query.h"
 #include "registration/PassosDialogo.h"
@@ -64,6 +65,9 @@ class CheckpointController : public CheckpointState, public PassosDialogo {
     // Every operation of the screen runs through it, and every reading is queued in it, so that
     // readings are handled one at a time, in arrival order, never inside another operation.
     FilaLeituras filaLeituras;
+    // The station's event record for the line panel: outcomes and status line changes, written
+    // when each operation ends.
+    RegistroEventos registroEventos;
     // A packet of the serial barcode reader or of the RFID reader, as it arrives.
     void receberPacoteCodigoBarras(const std::string& pacote);
     void receberPacoteRFID(const std::string& pacote);

@@ -71,8 +71,8 @@ void DiarioEstacao::acompanhar(EventosEstacao& eventos) {
         plataformaFalhou(erro);
     };
     eventos.aoRecusarConfirmacao =
-        [this, antes = eventos.aoRecusarConfirmacao](const std::string& motivo) {
-            EventosEstacao::chamar(antes, motivo);
+        [this, antes = eventos.aoRecusarConfirmacao](const std::string& motivo, int atalhoCampo) {
+            EventosEstacao::chamar(antes, motivo, atalhoCampo);
             confirmacaoRecusada(motivo);
         };
 }

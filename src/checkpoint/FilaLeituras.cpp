@@ -37,6 +37,7 @@ void FilaLeituras::executar(const Passo& passo) {
             aoFalhar(erro);
         }
     }
+    if (!ocupada() && aoTerminar) aoTerminar();
     if (!ocupada()) esvaziar();
 }
 

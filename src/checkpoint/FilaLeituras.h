@@ -20,6 +20,9 @@ public:
     // arriving during the error box wait too). Unset: the failure propagates to the caller and
     // what is queued waits for the next arrival or operation.
     std::function<void(const std::exception&)> aoFalhar;
+    // Runs when an outermost operation has ended (also a failed one), before the queue is
+    // emptied: what the operation left to do afterwards.
+    std::function<void()> aoTerminar;
 
     // Queues a reading; handles it now, with whatever was queued before it, when idle.
     void receber(Passo passo);

@@ -23,6 +23,7 @@ std::string LinhaEstado::hora() const {
 void LinhaEstado::mostrar(Indicador indicador, EstadoIndicador estado, const std::string& texto,
                           const std::string& dica) {
     view_.mostrarIndicador(indicador, estado, texto, dica);
+    if (aoMostrar) aoMostrar(indicador, estado, texto, dica);
 }
 
 void LinhaEstado::iniciar(bool conectado, const std::string& servidor) {
@@ -34,6 +35,7 @@ void LinhaEstado::iniciar(bool conectado, const std::string& servidor) {
     leitorNaoUsado(2);
     mostrar(Indicador::Etiquetas, EstadoIndicador::Desligado, "Etiquetas: nenhuma impressa");
     plataformaNaoConfigurada();
+    mostrar(Indicador::Painel, EstadoIndicador::Desligado, "Painel: nenhum evento perdido");
 }
 
 void LinhaEstado::bancoConectado(const std::string& servidor) {
@@ -113,6 +115,13 @@ void LinhaEstado::plataformaNaoEnviada(const std::string& motivo) {
 void LinhaEstado::plataformaDesfeita(const std::string& erro) {
     mostrar(Indicador::Plataforma, EstadoIndicador::Falha,
             "Plataforma: entregue, mas o registro foi desfeito (" + hora() + ")", erro);
+}
+
+void LinhaEstado::eventosNaoGravados(long long total, const std::string& erro) {
+    mostrar(Indicador::Painel, EstadoIndicador::Alerta,
+            "Painel: " + std::to_string(total) +
+                (total == 1 ? " evento não gravado (" : " eventos não gravados (") + hora() + ")",
+            erro);
 }
 
 }  // namespace zanto

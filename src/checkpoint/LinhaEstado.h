@@ -44,6 +44,14 @@ class LinhaEstado {
     void plataformaNaoEnviada(const std::string& motivo);
     void plataformaDesfeita(const std::string& erro);
 
+    // Station events for the line panel that could not be written (dropped), in all so far.
+    void eventosNaoGravados(long long total, const std::string& erro);
+
+    // Told every indicator as it is shown (the station's event record listens).
+    std::function<void(Indicador, EstadoIndicador, const std::string& texto,
+                       const std::string& dica)>
+        aoMostrar;
+
   private:
     std::string hora() const;
     void mostrar(Indicador indicador, EstadoIndicador estado, const std::string& texto,

@@ -28,7 +28,15 @@ Value numeroOuZero(const Value& valor, ValueType tipo) {
 
 }  // namespace
 
-CheckpointController::CheckpointController(CheckpointView& v) : view(v) {
+CheckpointController::CheckpointController(CheckpointView& v)
+    : view(v),
+      registroEventos(
+          *this,
+          [] { return Global_Library ? &Global_Library->DBXConnection : nullptr; },
+          [this] { return filaLeituras.ocupada(); },
+          [this](long long total, const std::string& erro) {
+              linhaEstado.eventosNaoGravados(total, erro);
+          }) {
     eventos.aoImprimirEtiqueta = [this](const std::string& e) { linhaEstado.etiquetaImpressa(e); };
     eventos.aoFalharEtiqueta = [this](const std::string& e, const std::string& erro) {
         linhaEstado.etiquetaFalhou(e, erro);
@@ -45,6 +53,12 @@ CheckpointController::CheckpointController(CheckpointView& v) : view(v) {
         linhaEstado.plataformaDesfeita(erro);
     };
     diario.acompanhar(eventos);
+    registroEventos.ligar(eventos);
+    linhaEstado.aoMostrar = [this](Indicador i, EstadoIndicador e, const std::string& texto,
+                                   const std::string& dica) {
+        registroEventos.indicador(i, e, texto, dica);
+    };
+    filaLeituras.aoTerminar = [this] { registroEventos.gravar(); };
 }
 
 CheckpointController::~CheckpointController() {

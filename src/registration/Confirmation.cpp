@@ -65,12 +65,13 @@ RegistrationRules::RegistrationRules(CheckpointState& tela, CheckpointView& view
 
 void RegistrationRules::pararConfirmacao(const std::string& mensagem, Cor cor, int atalhoCampo) {
     if (!mensagem.empty()) view_.mensagem(mensagem, cor);
-    EventosEstacao::chamar(tela_.eventos.aoRecusarConfirmacao, mensagem);
+    EventosEstacao::chamar(tela_.eventos.aoRecusarConfirmacao, mensagem, atalhoCampo);
     tela_.operacaoTela.atalhoAcionado = atalhoCampo;
     dialogo_.DestacarAtalhos();
 }
 
 void RegistrationRules::btnConfirmaClick() {
+    EventosEstacao::chamar(tela_.eventos.aoIniciarConfirmacao);
     try {
         if (verificarPreCondicoes()) {
             try {
@@ -221,6 +222,9 @@ void RegistrationRules::gravarRegistro() {
         // failure, with this registration's sequence, replaces "CONFIRMADO!": the operator
         // reprints the label with "Ultima Etiqueta".
         const Value sequenciaConfirmada = tela_.RegistroAbate.sequenciaAbate;
+        // For the station's event record: the next animal clears the registration.
+        const Value idConfirmado = tela_.RegistroAbate.idRegistroAbate;
+        const Value loteConfirmado = tela_.RegistroAbate.idLoteAbate;
         std::optional<std::string> falhaCouro;
         try {
             dialogo_.EmitirEtiquetaCouro();
@@ -236,8 +240,11 @@ void RegistrationRules::gravarRegistro() {
             view_.mensagem("CONFIRMADO!", Cor::Branco);
         if (plataforma && !plataforma->aviso.empty())
             view_.mensagemTecnica("Mensagem Técnica: " + plataforma->aviso, Cor::Branco, 11);
+        EventosEstacao::chamar(tela_.eventos.aoConfirmar, idConfirmado, loteConfirmado,
+                               sequenciaConfirmada);
     } catch (const std::exception& erro) {
         desfazerSeAberta(conexao);
+        EventosEstacao::chamar(tela_.eventos.aoFalharConfirmacao, std::string(erro.what()));
         if (plataforma && plataforma->chegou()) {
             if (gravado)
                 avisarPlataforma(tela_.eventos, *plataforma, msPlataforma);

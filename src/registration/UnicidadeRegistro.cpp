@@ -143,6 +143,7 @@ bool UnicidadeRegistro::verificar() {
 
 void UnicidadeRegistro::recusar(const std::string& mensagem, int atalhoCampo) {
     view_.mensagem(mensagem, Cor::Vermelho);
+    EventosEstacao::chamar(tela_.eventos.aoRecusarConfirmacao, mensagem, atalhoCampo);
     tela_.operacaoTela.atalhoAcionado = atalhoCampo;
     dialogo_.DestacarAtalhos();
     dialogo_.AtualizarConfirmacao();

@@ -45,7 +45,7 @@ BarraEstado::BarraEstado(QWidget* pai) : QWidget(pai) {
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(6);
     const Indicador ordem[] = {Indicador::Banco, Indicador::Leitor1, Indicador::Leitor2,
-                               Indicador::Etiquetas, Indicador::Plataforma};
+                               Indicador::Etiquetas, Indicador::Plataforma, Indicador::Painel};
     bool primeiro = true;
     for (Indicador indicador : ordem) {
         if (!primeiro) {

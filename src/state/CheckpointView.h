@@ -51,7 +51,7 @@ enum class Botao { Sair = 0, LeitorRFID = 1, LeitorCodBar = 2, SegundaVia = 3, U
 
 enum class Lampada { CodigoBarras, RFID };
 // The status line's indicators and their lamps (grey: off or unused, green, yellow, red).
-enum class Indicador { Banco, Leitor1, Leitor2, Etiquetas, Plataforma };
+enum class Indicador { Banco, Leitor1, Leitor2, Etiquetas, Plataforma, Painel };
 enum class EstadoIndicador { Desligado, Ok, Alerta, Falha };
 
 enum class Cor { Branco, Vermelho, Azul, Preto };

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Value.h"
+
 namespace zanto {
 
 // What happens at the station that the operator should see at a glance (the status line), as it
@@ -23,8 +25,16 @@ struct EventosEstacao {
     // The platform got the report, but the registration was undone afterwards (the commit
     // failed, or the identification label failed and removed it).
     std::function<void(const std::string& erro)> aoDesfazerAposEntrega;
-    // A confirmation was refused for what the station still requires (the screen's message).
-    std::function<void(const std::string& motivo)> aoRecusarConfirmacao;
+
+    // Outcomes of a confirmation (F12), for the station's event record.
+    std::function<void()> aoIniciarConfirmacao;
+    // Committed: the registration, its lot and its sequence.
+    std::function<void(const Value& idRegistro, const Value& idLote, const Value& sequencia)>
+        aoConfirmar;
+    // Refused with the message line's text; atalhoCampo is the field the operator is sent to.
+    std::function<void(const std::string& mensagem, int atalhoCampo)> aoRecusarConfirmacao;
+    // Failed with a technical error: nothing was written.
+    std::function<void(const std::string& erro)> aoFalharConfirmacao;
 
     template <typename Gancho, typename... Args>
     static void chamar(const Gancho& gancho, Args&&... args) {

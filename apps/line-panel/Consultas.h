@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Banco.h"
+
+namespace painel {
+
+// What the home page shows ("linha agora"), read in one pass.
+struct LinhaAgora {
+    Resultado porLinha;        // linha, cabecas
+    Resultado porEstacao;      // estacao, cabecas, ultima (text), segundos (since the last)
+    Resultado porHora;         // hora (0-23), cabecas
+    long long ultimos60 = 0;   // head in the last 60 minutes
+    Resultado lotes;           // id_lote_abate, numero_lote, nr_lote, sequencia, destino, cabecas, confirmados
+    Resultado recusas;         // texto, vezes, ultima
+    Resultado falhas;          // estacao, tipo, vezes, ultimo_texto, ultima
+    Resultado saude;           // estacao, campo, estado, texto, momento
+    long long ultimoEvento = 0;
+    std::string agora;         // server time of the reading
+    std::string erro;          // the database could not be read
+};
+
+// What a search key found.
+struct Achados {
+    std::string tipoChave;                 // how the key was read, for the answer's header
+    std::vector<long long> registros;      // registrations, newest first
+    std::vector<long long> lotes;          // lots (a lot key, a GTA's lot)
+    std::string erro;                      // a clear reason when the key cannot be searched
+};
+
+// The whole story of one registration.
+struct Historia {
+    Resultado registro;       // one row: every field with the names of the coded values
+    Resultado desclassificacoes;
+    Resultado dia;            // the DIA and its GTA
+    Resultado eventos;        // the station events of the registration
+    Resultado integracao;     // integration log rows
+};
+
+struct Lote {
+    Resultado cabecalho;      // one row
+    Resultado animais;
+};
+
+class Consultas {
+  public:
+    explicit Consultas(Banco& banco) : banco_(banco) {}
+
+    LinhaAgora linhaAgora();
+    long long ultimoEvento();
+    // Changes whenever a station event or a registration is added: the highest ids of both.
+    std::string marcaMudancas();
+    Achados buscar(const std::string& chave);
+    std::optional<Historia> historia(long long idRegistro);
+    std::optional<Lote> lote(long long idLote);
+
+    // The longest key searched; anything longer finds nothing.
+    static constexpr std::size_t kChaveMaxima = 100;
+
+  private:
+    Banco& banco_;
+};
+
+// True when the text is well-formed UTF-8 without control characters.
+bool textoValido(const std::string& texto);
+
+}  // namespace painel
