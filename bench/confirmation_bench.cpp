@@ -69,7 +69,15 @@ class RegrasBench : public CheckpointState, public PassosDialogo, public Registr
     bool plataforma = false;
 };
 
-enum class Plataforma { Nenhuma, Entregue, RespostasDivididas, ForaDoAr, Travada, Goteja, Distante };
+enum class Plataforma {
+    Nenhuma,
+    Entregue,
+    RespostasDivididas,
+    ForaDoAr,
+    Travada,
+    Goteja,
+    Distante
+};
 
 // Points the database's platform configuration at the stand-in.
 void apontarPlataforma(const std::string& url, const std::string& senha) {

@@ -45,7 +45,9 @@ CheckpointController::CheckpointController(CheckpointView& v)
     eventos.aoFalharPlataforma = [this](const std::string& erro) {
         linhaEstado.plataformaFalhou(erro);
     };
-    eventos.aoRecusarPlataforma = [this](const std::string& t) { linhaEstado.plataformaRecusou(t); };
+    eventos.aoRecusarPlataforma = [this](const std::string& texto) {
+        linhaEstado.plataformaRecusou(texto);
+    };
     eventos.aoNaoEnviarPlataforma = [this](const std::string& motivo) {
         linhaEstado.plataformaNaoEnviada(motivo);
     };

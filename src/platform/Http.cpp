@@ -1,6 +1,10 @@
 #include "platform/Http.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,6 +55,49 @@ int aoConectar(void* usuario, char*, char*, int, int) {
     t->conectado = true;
     t->ultimaAtividade = Relogio::now();
     return CURL_PREREQFUNC_OK;
+}
+
+// The sockets of the open connections. Many servers write a reply's header and body in two
+// pieces without TCP_NODELAY: the second waits until the first is acknowledged, and Linux delays
+// that ACK up to 40 ms on a connection that looks like request and reply. Asking for quick ACKs
+// once the request is out lets the second piece follow at once. The request of a reused
+// connection gives no socket to look at, so it is asked on every open one (one or two).
+class SocketsAbertos {
+  public:
+    void abrir(curl_socket_t s) {
+        std::lock_guard<std::mutex> vez(trava_);
+        sockets_.insert(s);
+    }
+    void fechar(curl_socket_t s) {
+        std::lock_guard<std::mutex> vez(trava_);
+        sockets_.erase(s);
+    }
+    void pedirAckRapido() {
+        std::lock_guard<std::mutex> vez(trava_);
+        const int sim = 1;
+        for (const curl_socket_t s : sockets_)
+            setsockopt(s, IPPROTO_TCP, TCP_QUICKACK, &sim, sizeof sim);
+    }
+
+  private:
+    std::mutex trava_;
+    std::set<curl_socket_t> sockets_;
+};
+
+SocketsAbertos& socketsAbertos() {
+    // Never destroyed: libcurl closes kept connections at process end, after other statics.
+    static auto* unico = new SocketsAbertos;
+    return *unico;
+}
+
+int aoCriarSocket(void*, curl_socket_t s, curlsocktype tipo) {
+    if (tipo == CURLSOCKTYPE_IPCXN) socketsAbertos().abrir(s);
+    return CURL_SOCKOPT_OK;
+}
+
+int aoFecharSocket(void*, curl_socket_t s) {
+    socketsAbertos().fechar(s);
+    return ::close(s);
 }
 
 struct LiberaEasy {
@@ -121,8 +168,8 @@ Destino destinoDaUrl(const std::string& url) {
     curl_url_cleanup(u);
     // An IPv4 or a bracketed IPv6 address needs no lookup.
     const bool numerico =
-        !d.host.empty() && (d.host.front() == '[' ||
-                            d.host.find_first_not_of("0123456789.") == std::string::npos);
+        !d.host.empty() &&
+        (d.host.front() == '[' || d.host.find_first_not_of("0123456789.") == std::string::npos);
     if (numerico) d.host.clear();
     return d;
 }
@@ -153,8 +200,7 @@ class EnderecosConhecidos {
         std::lock_guard<std::mutex> vez(trava_);
         falhaNome_[host] = Relogio::now();
     }
-    void guardar(const std::string& host, const std::string& endereco,
-                 const std::string& arquivo) {
+    void guardar(const std::string& host, const std::string& endereco, const std::string& arquivo) {
         std::lock_guard<std::mutex> vez(trava_);
         lerUmaVez(arquivo);
         if (porHost_[host] == endereco) return;
@@ -203,8 +249,8 @@ EnderecosConhecidos& enderecosConhecidos() {
 }
 
 std::string avisoEnderecoGuardado(const std::string& host, const std::string& endereco) {
-    return "O servidor de nomes não respondeu por " + host + "; usado o último endereço conhecido (" +
-           endereco + ")";
+    return "O servidor de nomes não respondeu por " + host +
+           "; usado o último endereço conhecido (" + endereco + ")";
 }
 
 std::string textoTamanho(std::size_t bytes) {
@@ -317,6 +363,8 @@ Resposta trocar(const Requisicao& requisicao, const std::string& resolver, Consu
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, aoConectar);
     curl_easy_setopt(c, CURLOPT_PREREQDATA, &t);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, aoCriarSocket);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, aoFecharSocket);
 
     std::unique_ptr<curl_slist, LiberaLista> cabecalhos;
     auto acrescentar = [&](const std::string& linha) {
@@ -350,6 +398,7 @@ Resposta trocar(const Requisicao& requisicao, const std::string& resolver, Consu
     bool leituraEsgotada = false, prazoPassou = false;
     while (ativos > 0) {
         if (curl_multi_perform(multi, &ativos) != CURLM_OK) break;
+        if (t.conectado) socketsAbertos().pedirAckRapido();
         if (ativos == 0) break;
         const auto agora = Relogio::now();
         if (comPrazo && agora >= requisicao.prazo) {
@@ -381,9 +430,10 @@ Resposta trocar(const Requisicao& requisicao, const std::string& resolver, Consu
     curl_multi_remove_handle(multi, c);
     curl_off_t consultaNome = 0;
     curl_easy_getinfo(c, CURLINFO_NAMELOOKUP_TIME_T, &consultaNome);
-    consulta.nomeFalhou = !t.conectado && ((terminou && resultado == CURLE_COULDNT_RESOLVE_HOST) ||
-                                           ((prazoPassou || resultado == CURLE_OPERATION_TIMEDOUT) &&
-                                            consultaNome == 0));
+    consulta.nomeFalhou =
+        !t.conectado &&
+        ((terminou && resultado == CURLE_COULDNT_RESOLVE_HOST) ||
+         ((prazoPassou || resultado == CURLE_OPERATION_TIMEDOUT) && consultaNome == 0));
 
     if (prazoPassou) throw prazoEsgotado(t.conectado, true);
     if (leituraEsgotada)

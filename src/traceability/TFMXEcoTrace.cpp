@@ -171,7 +171,8 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(ResultSet* ADataSet
         recursos().EnviaCorrelacionamentoAbate();
         FTransporte.MetodoCliente = TRESTRequestMethod::rmPOST;
         if (!ADataSet) {
-            FMotivoNaoEnviado = "Não foi possível gerar o JSON em EnviaCorrelacionamentoAbateMETODO.";
+            FMotivoNaoEnviado =
+                "Não foi possível gerar o JSON em EnviaCorrelacionamentoAbateMETODO.";
             return falhaDePayload("EnviaCorrelacionamentoAbateMETODO", true);
         }
         payload = MontarJSONObjeto(ADataSet, MapeamentoCorrelacionamentoAbate);
