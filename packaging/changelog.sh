@@ -1,6 +1,6 @@
 #!/bin/sh
-# Prints the Debian changelog entry of one package version: the commits since the last tag (at
-# most 20, newest first), dated with the last commit's time.
+# Prints the Debian changelog entry of one package version: the commits since the tag before
+# this commit (at most 20, newest first), dated with the last commit's time.
 #   changelog.sh SOURCE_DIR PACKAGE VERSION
 set -eu
 src=$1 package=$2 version=$3
@@ -8,7 +8,8 @@ echo "$package ($version) stable; urgency=medium"
 echo
 if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
   range=HEAD
-  if last=$(git -C "$src" describe --tags --abbrev=0 --match '[v0-9]*' 2>/dev/null); then
+  # The last tag before this commit (on a tagged commit: the tag before it).
+  if last=$(git -C "$src" describe --tags --abbrev=0 --match '[v0-9]*' HEAD^ 2>/dev/null); then
     range="$last..HEAD"
   fi
   git -C "$src" log --no-merges -n 20 --format='%h %s' "$range" |
