@@ -1,6 +1,6 @@
 // The line panel's reads at plant scale: the home page's figures (one reading of the line, as
-// the panel's reader does for every change), a trace answer by ear tag and by badge (search and
-// the whole story), and a lot's page. Counters: p50 and p95 in milliseconds.
+// the panel's reader does for every change), a trace answer by ear tag and by badge (the search
+// and the page's answer: one story, or the list of a badge's days), and a lot's page. Counters: p50 and p95 in milliseconds.
 //   ZANTO_BENCH_SERVER          "host:port/database" (host may be a socket folder)
 //   ZANTO_BENCH_PANEL_USER      a panel login (db/create-panel-login.sql)
 //   ZANTO_BENCH_PANEL_PASSWORD  its password
@@ -87,9 +87,9 @@ void rastrear(benchmark::State& state, const std::string& coluna) {
     painel::Consultas c(banco());
     const std::vector<std::string> ks = chaves(coluna);
     medir(state, [&](std::size_t i) {
-        const painel::Achados a = c.buscar(ks[i % ks.size()]);
-        if (a.registros.empty()) throw std::runtime_error("key not found: " + ks[i % ks.size()]);
-        for (long long id : a.registros) benchmark::DoNotOptimize(c.historia(id));
+        const painel::Resposta r = c.responder(ks[i % ks.size()]);
+        if (r.achados.registros.empty()) throw std::runtime_error("key not found: " + ks[i % ks.size()]);
+        benchmark::DoNotOptimize(r);
     });
 }
 

@@ -46,7 +46,7 @@ const char* kBuscaRegistros = R"(
       JOIN zanto_pec.registro_abate r ON r.id_registro_abate = x.id_registro_abate
      GROUP BY x.id_registro_abate, r.data_abate, r.sequencia_abate
      ORDER BY r.data_abate DESC, r.sequencia_abate DESC
-     LIMIT 500)";
+     LIMIT 201)";
 
 }  // namespace
 
@@ -329,6 +329,36 @@ std::optional<Historia> Consultas::historia(long long id) {
          ORDER BY v.id_integracao_log)",
                                     {p});
     return h;
+}
+
+Resposta Consultas::responder(const std::string& chave) {
+    Resposta r;
+    r.achados = buscar(chave);
+    if (r.achados.registros.size() == 1)
+        r.historia = historia(r.achados.registros.front());
+    else if (!r.achados.registros.empty())
+        r.lista = resumos(r.achados.registros);
+    for (long long id : r.achados.lotes)
+        if (auto l = lote(id)) r.lotes.push_back(std::move(*l));
+    return r;
+}
+
+Resultado Consultas::resumos(const std::vector<long long>& ids) {
+    std::string lista = "{";
+    for (std::size_t i = 0; i < ids.size() && i < kMaximoListados; ++i) {
+        if (i) lista += ',';
+        lista += std::to_string(ids[i]);
+    }
+    lista += "}";
+    return banco_.consultar(R"(
+        SELECT r.id_registro_abate, to_char(r.data_abate, 'DD/MM/YYYY') AS data_abate,
+               r.sequencia_abate, (l.id_ordem_compra_gado || '-' || l.sequencia) AS nr_lote,
+               r.numero_brinco, r.cracha, r.tag_rfid, r.resultado_classificacao
+          FROM zanto_pec.registro_abate r
+          JOIN zanto_pec.lote_abate l ON l.id_lote_abate = r.id_lote_abate
+         WHERE r.id_registro_abate = ANY ($1::numeric[])
+         ORDER BY r.data_abate DESC, r.sequencia_abate DESC)",
+                            {lista});
 }
 
 std::optional<Lote> Consultas::lote(long long id) {

@@ -45,6 +45,15 @@ struct Lote {
     Resultado animais;
 };
 
+// A search's answer as the page shows it: one animal's story, or a short list to choose from
+// (a badge is reused every day), and the lots found.
+struct Resposta {
+    Achados achados;
+    std::optional<Historia> historia;
+    Resultado lista;          // id_registro_abate, data_abate, sequencia_abate, nr_lote, ...
+    std::vector<Lote> lotes;
+};
+
 class Consultas {
   public:
     explicit Consultas(Banco& banco) : banco_(banco) {}
@@ -54,11 +63,16 @@ class Consultas {
     // Changes whenever a station event or a registration is added: the highest ids of both.
     std::string marcaMudancas();
     Achados buscar(const std::string& chave);
+    Resposta responder(const std::string& chave);
+    // The list rows of these registrations, newest first.
+    Resultado resumos(const std::vector<long long>& ids);
     std::optional<Historia> historia(long long idRegistro);
     std::optional<Lote> lote(long long idLote);
 
     // The longest key searched; anything longer finds nothing.
     static constexpr std::size_t kChaveMaxima = 100;
+    // The most registrations a search lists (the newest).
+    static constexpr std::size_t kMaximoListados = 200;
 
   private:
     Banco& banco_;

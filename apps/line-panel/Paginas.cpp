@@ -308,8 +308,8 @@ std::string historia(const Historia& h) {
     return s;
 }
 
-std::string busca(const std::string& chave, const Achados& achados,
-                  const std::vector<Historia>& historias, const std::vector<Lote>& lotes) {
+std::string busca(const std::string& chave, const Resposta& resposta) {
+    const Achados& achados = resposta.achados;
     std::string corpo = "<h1>Rastreio</h1>";
     if (!achados.erro.empty()) {
         corpo += "<div class=\"aviso\" id=\"resultado\">" + escapar(achados.erro) + "</div>";
@@ -319,28 +319,31 @@ std::string busca(const std::string& chave, const Achados& achados,
         corpo += "<p id=\"resultado\">Nada encontrado para <b>" + escapar(chave) + "</b>.</p>";
         return pagina("Rastreio", corpo, chave);
     }
+    const std::size_t n = achados.registros.size();
     corpo += "<p id=\"resultado\">Busca por <b>" + escapar(chave) + "</b>" +
              (achados.tipoChave.empty() ? "" : " (" + escapar(achados.tipoChave) + ")") + ": " +
-             std::to_string(achados.registros.size()) +
-             (achados.registros.size() == 1 ? " animal" : " animais") + ".</p>";
-    for (const Lote& l : lotes) {
+             (n > Consultas::kMaximoListados
+                  ? "mais de " + std::to_string(Consultas::kMaximoListados) +
+                        " animais; os mais recentes abaixo"
+                  : std::to_string(n) + (n == 1 ? " animal" : " animais")) +
+             ".</p>";
+    for (const Lote& l : resposta.lotes) {
         const Resultado& c = l.cabecalho;
         corpo += "<p>Lote <a class=\"lote\" href=\"/lote?id=" + escapar(c.valor(0, "id_lote_abate")) + "\">" +
                  escapar(c.valor(0, "nr_lote")) + "</a> de " + escapar(c.valor(0, "data")) + " (" +
                  escapar(c.valor(0, "confirmados")) + " - " + escapar(c.valor(0, "cabecas")) + ")</p>";
     }
-    if (historias.size() == 1) return pagina("Rastreio", corpo + historia(historias.front()), chave);
-    if (!historias.empty()) {
+    if (resposta.historia) return pagina("Rastreio", corpo + historia(*resposta.historia), chave);
+    const Resultado& r = resposta.lista;
+    if (!r.linhas.empty()) {
         corpo += "<table id=\"animais\"><tr><th>Data de abate</th><th>Sequência</th><th>Lote</th><th>Brinco</th>"
                  "<th>Crachá</th><th>RFID</th><th>Classificação</th></tr>";
-        for (const Historia& h : historias) {
-            const Resultado& r = h.registro;
-            corpo += "<tr>" + td(r.valor(0, "data_abate")) + "<td><a href=\"/rastreio?id=" +
-                     escapar(r.valor(0, "id_registro_abate")) + "\">" + escapar(r.valor(0, "sequencia_abate")) +
-                     "</a></td>" + td(r.valor(0, "nr_lote")) + td(r.valor(0, "numero_brinco")) +
-                     td(r.valor(0, "cracha")) + td(r.valor(0, "tag_rfid")) +
-                     td(r.valor(0, "resultado_classificacao")) + "</tr>";
-        }
+        for (std::size_t i = 0; i < r.linhas.size(); ++i)
+            corpo += "<tr>" + td(r.valor(i, "data_abate")) + "<td><a href=\"/rastreio?id=" +
+                     escapar(r.valor(i, "id_registro_abate")) + "\">" + escapar(r.valor(i, "sequencia_abate")) +
+                     "</a></td>" + td(r.valor(i, "nr_lote")) + td(r.valor(i, "numero_brinco")) +
+                     td(r.valor(i, "cracha")) + td(r.valor(i, "tag_rfid")) +
+                     td(r.valor(i, "resultado_classificacao")) + "</tr>";
         corpo += "</table>";
     }
     return pagina("Rastreio", corpo, chave);

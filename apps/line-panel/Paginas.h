@@ -18,8 +18,7 @@ const char* script();
 std::string linhaAgora(const LinhaAgora& a);
 std::string inicio(const std::string& fragmento, long long versao);
 // Search answer: one registration's story, a list to choose from, or "nada encontrado".
-std::string busca(const std::string& chave, const Achados& achados,
-                  const std::vector<Historia>& historias, const std::vector<Lote>& lotes);
+std::string busca(const std::string& chave, const Resposta& resposta);
 std::string historia(const Historia& h);
 std::string lote(const Lote& l);
 std::string erro(const std::string& titulo, const std::string& texto);

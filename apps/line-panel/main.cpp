@@ -180,19 +180,14 @@ int servir(const Configuracao& cfg) {
     servidor.Get("/rastreio", [&](const httplib::Request& req, httplib::Response& res) {
         try {
             if (const auto id = idDe(req)) {
-                const auto h = consultas.historia(*id);
-                if (!h) return html(res, paginas::busca("", Achados{}, {}, {}), 404);
-                return html(res, paginas::busca("", Achados{"registro", {*id}, {}, {}}, {*h}, {}));
+                Resposta r;
+                r.historia = consultas.historia(*id);
+                if (!r.historia) return html(res, paginas::busca("", r), 404);
+                r.achados.registros = {*id};
+                return html(res, paginas::busca("", r));
             }
             const std::string chave = req.get_param_value("q");
-            const Achados achados = consultas.buscar(chave);
-            std::vector<Historia> historias;
-            for (long long id : achados.registros)
-                if (auto h = consultas.historia(id)) historias.push_back(std::move(*h));
-            std::vector<Lote> lotes;
-            for (long long id : achados.lotes)
-                if (auto l = consultas.lote(id)) lotes.push_back(std::move(*l));
-            html(res, paginas::busca(chave, achados, historias, lotes));
+            html(res, paginas::busca(chave, consultas.responder(chave)));
         } catch (const ErroBanco& erro) {
             html(res, paginas::erro("Rastreio", std::string("Consulta não respondida: ") + erro.what()), 503);
         }

@@ -120,8 +120,12 @@ TEST_F(PainelConsultas, BuscasPorCadaTipoDeChave) {
         else
             EXPECT_EQ(a.registros, caso.registros);
         EXPECT_EQ(a.lotes, caso.lotes);
-        // Every answer renders as a page (never a failure).
-        EXPECT_FALSE(paginas::busca(caso.chave, a, {}, {}).empty());
+        // The page's answer: one animal's story, or the list of several; every one renders.
+        const Resposta r = consultas.responder(caso.chave);
+        EXPECT_EQ(r.historia.has_value(), a.registros.size() == 1);
+        EXPECT_EQ(r.lista.linhas.size(), a.registros.size() > 1 ? a.registros.size() : 0u);
+        EXPECT_EQ(r.lotes.size(), a.lotes.size());
+        EXPECT_FALSE(paginas::busca(caso.chave, r).empty());
     }
     // The injected text changed nothing.
     EXPECT_EQ(consultas.buscar("C77").registros, std::vector<long long>{900001});
