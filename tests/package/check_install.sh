@@ -10,6 +10,8 @@
 #      with the installed library, and closes it on SIGTERM; the installed station check passes,
 #      and names the group to join for an account that cannot read the settings;
 #   5. removed (settings kept), then purged: nothing of the packages is left.
+# The line panel comes with zanto-checkpoint: its program, its root-only settings made from the
+# template and kept over the upgrade, and its systemd unit (verified where systemd-analyze is).
 # The machine's own files of the package (the demo's settings) are kept aside and put back.
 #   check_install.sh [PACKAGE_DIR]     default $ZANTO_TEST_PACKAGE_DIR (set by scripts/test.sh)
 set -uo pipefail
@@ -40,6 +42,8 @@ ETC=/etc/zanto-checkpoint
 LOGS=/var/log/zanto-checkpoint
 SETTINGS=$ETC/checkpoint.ini
 SECRET=$ETC/role-password
+PANEL_SETTINGS=$ETC/panel.conf
+PANEL_UNIT=/lib/systemd/system/zanto-panel.service
 pids=()
 admin() { PGHOST=$ZANTO_TEST_PGHOST PGPORT=$ZANTO_TEST_PGPORT PGUSER=postgres \
   PGPASSWORD=$ZANTO_TEST_ADMIN_PASSWORD psql -X -q -v ON_ERROR_STOP=1 "$@"; }
@@ -48,7 +52,7 @@ unattended() { DEBIAN_FRONTEND=noninteractive timeout 300 apt-get -y -q "$@" </d
 
 # The machine's files of the package (a demo's settings) wait aside; the package makes its own.
 mkdir -p "$T/before"
-for f in "$SETTINGS" "$SECRET"; do
+for f in "$SETTINGS" "$SECRET" "$PANEL_SETTINGS"; do
   [ -e "$f" ] && mv "$f" "$T/before/"
 done
 etc_before=
@@ -93,7 +97,7 @@ expect "database schema" test -f /usr/share/zanto-checkpoint/db/schema/01_tables
 expect "settings template under /usr/share" test -f /usr/share/zanto-checkpoint/checkpoint.ini
 expect "stand-ins" test -x /usr/bin/zanto-reader-sim -a -x /usr/bin/zanto-label-printer \
   -a -x /usr/bin/zanto-platform-sim
-for program in zanto-host zanto-reader-sim zanto-label-printer zanto-platform-sim; do
+for program in zanto-host zanto-panel zanto-reader-sim zanto-label-printer zanto-platform-sim; do
   expect "man page of $program" test -f "/usr/share/man/man1/$program.1.gz"
 done
 expect "settings made from the template" cmp "$SETTINGS" /usr/share/zanto-checkpoint/checkpoint.ini
@@ -101,6 +105,14 @@ expect "settings root:zanto 0640" test "$(owner_mode "$SETTINGS")" = "root:zanto
 expect "role password file made empty" test -f "$SECRET" -a ! -s "$SECRET"
 expect "role password file root:zanto 0640" test "$(owner_mode "$SECRET")" = "root:zanto 640"
 expect "settings folder root:zanto" test "$(stat -c %G "$ETC")" = zanto
+expect "line panel on the path" test -x /usr/bin/zanto-panel
+expect "panel settings made from the template" \
+  cmp "$PANEL_SETTINGS" /usr/share/zanto-checkpoint/panel.conf
+expect "panel settings root only" test "$(owner_mode "$PANEL_SETTINGS")" = "root:root 600"
+expect "panel unit installed" test -f "$PANEL_UNIT"
+if command -v systemd-analyze >/dev/null; then
+  expect "panel unit verifies" systemd-analyze verify "$PANEL_UNIT"
+fi
 expect "log folder root:zanto 2770" test "$(owner_mode "$LOGS/LogPDV")" = "root:zanto 2770"
 expect "logrotate rule parses" logrotate -d /etc/logrotate.d/zanto-checkpoint
 expect "no conffile under $ETC" \
@@ -121,7 +133,8 @@ pids+=($!)
 for _ in $(seq 1 50); do [ -e "$T/leitor1" ] && break; sleep 0.1; done
 printf '%s\n' "$ZANTO_ROLE_PASSWORD" >"$SECRET"
 sed -i "s|^# COM1 = .*|COM1 = $T/leitor1|; s|^# LPT1 = .*|LPT1 = $T/lpt1.prn|" "$SETTINGS"
-sha256sum "$SETTINGS" "$SECRET" >"$T/station.sha256"
+printf 'db_password = %s\n' "$ZANTO_TEST_LOGIN_PASSWORD" >>"$PANEL_SETTINGS"
+sha256sum "$SETTINGS" "$SECRET" "$PANEL_SETTINGS" >"$T/station.sha256"
 before_stat=$(owner_mode "$SETTINGS"; owner_mode "$SECRET")
 
 # --- 3. Version N+1: version N with a changed settings template and a higher version.
@@ -214,7 +227,8 @@ unattended purge zanto-checkpoint >"$T/apt.log" 2>&1 ||
   { failed=$((failed + 1)); echo "FAILED apt-get purge"; cat "$T/apt.log"; }
 for gone in /usr/lib/zanto-checkpoint /usr/share/zanto-checkpoint /usr/share/doc/zanto-checkpoint \
   "$SETTINGS" "$SECRET" "$LOGS" /etc/logrotate.d/zanto-checkpoint \
-  /usr/share/man/man1/zanto-host.1.gz /usr/bin/zanto-reader-sim; do
+  /usr/share/man/man1/zanto-host.1.gz /usr/bin/zanto-reader-sim \
+  "$PANEL_SETTINGS" "$PANEL_UNIT" /usr/bin/zanto-panel /var/lib/zanto-panel; do
   expect "purged: $gone" test ! -e "$gone"
 done
 [ -z "$etc_before" ] && expect "purged: $ETC" test ! -e "$ETC"
