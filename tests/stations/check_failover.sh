@@ -162,8 +162,9 @@ case $LOSS in
     until_true 60 eval '[ "$(ha_node_state "$primario")" = wait_primary ]' ||
       fail "the monitor does not report the primary alone (wait_primary)" ;;
   monitor)
-    [ "$(ha_psql "$primario" -d postgres -Atc 'SELECT pg_is_in_recovery()')" = f ] &&
-      [ "$(ha_psql "$secundario" -d postgres -Atc 'SELECT pg_is_in_recovery()')" = t ] ||
+    # (the secondary is read-only: the stations' PGTARGETSESSIONATTRS does not apply here)
+    [ "$(PGTARGETSESSIONATTRS=any ha_psql "$primario" -d postgres -Atc 'SELECT pg_is_in_recovery()')" = f ] &&
+      [ "$(PGTARGETSESSIONATTRS=any ha_psql "$secundario" -d postgres -Atc 'SELECT pg_is_in_recovery()')" = t ] ||
       fail "the data nodes did not stay primary and secondary without the monitor" ;;
 esac
 until_confirmed "$perda" "$AFTER" 240 || fail "the stations did not confirm $AFTER animals each after the loss"
