@@ -194,7 +194,10 @@ fi
 novo=$(ha_primary)
 case $LOSS in
   primary | partition) [ -n "$novo" ] && [ "$novo" != "$primario" ] || fail "no new primary after the loss" ;;
-  *) [ "$novo" = "$primario" ] || fail "the primary changed: $novo" ;;
+  standby) [ "$novo" = "$primario" ] || fail "the primary changed: $novo" ;;
+  # The monitor is still down: the node answers for itself.
+  monitor) [ "$(PGTARGETSESSIONATTRS=any ha_psql "$primario" -d postgres -Atc 'SELECT pg_is_in_recovery()')" = f ] ||
+             fail "$primario is no longer the primary" ;;
 esac
 
 # What the screens showed against what the primary holds.
