@@ -80,9 +80,14 @@ PGconn* conectarAoMesmoTempo(const std::vector<const char*>& chaves,
         const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
             fim - std::chrono::steady_clock::now());
         if (resta.count() <= 0) break;
-        ::poll(esperas.data(), esperas.size(), static_cast<int>(resta.count()));
+        // Short waits: over TLS, an answer already read and decrypted by libpq leaves the socket
+        // quiet, so an attempt that waits to read is polled again after each wait whatever the
+        // socket says (reading never blocks). One that waits to write (its TCP connect pending)
+        // is polled only once its socket is writable.
+        ::poll(esperas.data(), esperas.size(), static_cast<int>(std::min<long long>(20, resta.count())));
         for (std::size_t i = 0; i < ativas.size(); ++i)
-            if (esperas[i].revents) ativas[i]->estado = PQconnectPoll(ativas[i]->conexao);
+            if (esperas[i].revents || ativas[i]->estado == PGRES_POLLING_READING)
+                ativas[i]->estado = PQconnectPoll(ativas[i]->conexao);
     }
     for (auto& t : tentativas) {
         if (t.conexao == escolhida) continue;

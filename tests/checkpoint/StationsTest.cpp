@@ -399,9 +399,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "Confirmação sem resposta: o registro está PENDENTE no banco de dados. "
                    "CONFIRME novamente!",
                    0}),
-    [](const ::testing::TestParamInfo<CommitCase>& info) {
-        return std::string(info.param.encerrar ? "SessionEnded"
-                           : info.param.registros ? "Acknowledged"
+    [](const ::testing::TestParamInfo<CommitCase>& p) {
+        return std::string(p.param.encerrar ? "SessionEnded"
+                           : p.param.registros ? "Acknowledged"
                                                   : "GivenUp");
     });
 

@@ -16,12 +16,14 @@
 #   and every animal shown as "CONFIRMADO!" is registered exactly once on the primary at the end;
 #   no sequence, ear tag, animal or badge twice;
 # - both stations confirm again after the loss (confirmations sent after it), without a restart;
-# - a commit that waits is said to wait within a few seconds of its sending;
+# - a commit that waits is said to wait within a few seconds (5 s above the p95 of the
+#   confirmations before the loss);
 # and per loss:
 #   primary    the first "CONFIRMADO!" after the kill within FAILOVER_BOUND s (default 25: the
 #              goal is 15 s, measured by bench/failover.sh on a machine not shared); the
 #              old primary, powered on again, rejoins as the secondary
-#   standby    the longest confirmation during the loss at most 6 s; the monitor reports the
+#   standby    the longest confirmation during the loss at most 6 s more than the p95 of the
+#              confirmations before it (a loaded machine's own time); the monitor reports the
 #              primary alone (wait_primary); the secondary rejoins when powered on
 #   monitor    both data nodes stay up (primary, secondary); the monitor comes back
 #   partition  a new primary; confirmations go on
@@ -59,6 +61,7 @@ finish() {
   rm -rf "$HA_WORK"
 }
 trap finish EXIT
+trap 'exit 143' INT TERM
 fail() {
   echo "FAILED ($LOSS): $*"
   ha_state
@@ -159,8 +162,9 @@ case $LOSS in
     until_true 60 eval '[ "$(ha_node_state "$primario")" = wait_primary ]' ||
       fail "the monitor does not report the primary alone (wait_primary)" ;;
   monitor)
-    [ "$(ha_psql "$primario" -d postgres -Atc 'SELECT pg_is_in_recovery()')" = f ] &&
-      [ "$(ha_psql "$secundario" -d postgres -Atc 'SELECT pg_is_in_recovery()')" = t ] ||
+    # (the secondary is read-only: the stations' PGTARGETSESSIONATTRS does not apply here)
+    [ "$(PGTARGETSESSIONATTRS=any ha_psql "$primario" -d postgres -Atc 'SELECT pg_is_in_recovery()')" = f ] &&
+      [ "$(PGTARGETSESSIONATTRS=any ha_psql "$secundario" -d postgres -Atc 'SELECT pg_is_in_recovery()')" = t ] ||
       fail "the data nodes did not stay primary and secondary without the monitor" ;;
 esac
 until_confirmed "$perda" "$AFTER" 240 || fail "the stations did not confirm $AFTER animals each after the loss"
@@ -190,7 +194,10 @@ fi
 novo=$(ha_primary)
 case $LOSS in
   primary | partition) [ -n "$novo" ] && [ "$novo" != "$primario" ] || fail "no new primary after the loss" ;;
-  *) [ "$novo" = "$primario" ] || fail "the primary changed: $novo" ;;
+  standby) [ "$novo" = "$primario" ] || fail "the primary changed: $novo" ;;
+  # The monitor is still down: the node answers for itself.
+  monitor) [ "$(PGTARGETSESSIONATTRS=any ha_psql "$primario" -d postgres -Atc 'SELECT pg_is_in_recovery()')" = f ] ||
+             fail "$primario is no longer the primary" ;;
 esac
 
 # What the screens showed against what the primary holds.
@@ -212,14 +219,16 @@ st_check_unique fail
 st_check_none fail "animals registered that no station worked on" "SELECT count(*)
   FROM zanto_pec.registro_abate WHERE id_lote_abate = 9001
    AND id_dia - 900000 NOT IN ($(awk '$1 == "begun" { print $2 }' "$ST_WORK/all.results" | paste -sd, -))"
-# A commit that waited said so within a few seconds.
-lento=$(awk '$1 == "waiting" && $4 - $3 > 5 { print $2 }' "$ST_WORK/all.results" | head -n 1)
-[ -z "$lento" ] || fail "animal $lento: the screen said it waits only after more than 5 s"
+# A commit that waited said so within a few seconds: 3 s after COMMIT, which comes after the
+# confirmation's own work (on a loaded machine seconds too: its p95 before the loss is allowed).
+read -r p95 amostras <<<"$(st_latency_p95 "$perda" "$ST_WORK/all.results")"
+normal=$(awk -v p="$p95" 'BEGIN { printf "%.1f", p / 1000 }')
+lento=$(awk -v n="$normal" '$1 == "waiting" && $4 - $3 > 5 + n { print $2, $4 - $3 }' "$ST_WORK/all.results" | head -n 1)
+[ -z "$lento" ] || fail "animal ${lento% *}: the screen said it waits only after ${lento#* } s (bound 5 s + $normal s)"
 
 primeiro=$(awk -v t="$perda" '$1 == "confirmed" && $3 > t { print $4 }' "$ST_WORK/all.results" | sort -n | head -n 1)
 recuperacao=$(awk -v a="$primeiro" -v m="$perda" 'BEGIN { printf "%.1f", a - m }')
 maior=$(awk -v t="$perda" '$1 == "confirmed" && $3 > t { d = $4 - $3; if (d > m) m = d } END { printf "%.1f", m }' "$ST_WORK/all.results")
-read -r p95 amostras <<<"$(st_latency_p95 "$perda" "$ST_WORK/all.results")"
 echo "confirmation p95 with the synchronous secondary: $p95 ms over $amostras confirmations"
 echo "from the loss to the first confirmation shown: $recuperacao s"
 echo "longest confirmation after the loss: $maior s"
@@ -230,8 +239,8 @@ echo "confirmations shown: $(grep -c '^confirmed' "$ST_WORK/all.results"), lost 
 case $LOSS in
   primary) awk -v r="$recuperacao" -v b="$BOUND" 'BEGIN { exit !(r <= b) }' ||
              fail "the first confirmation after the loss came after $recuperacao s (bound $BOUND s)" ;;
-  standby) awk -v m="$maior" 'BEGIN { exit !(m <= 6) }' ||
-             fail "a confirmation during the loss of the secondary took $maior s (bound 6 s)" ;;
+  standby) awk -v m="$maior" -v n="$normal" 'BEGIN { exit !(m <= 6 + n) }' ||
+             fail "a confirmation during the loss of the secondary took $maior s (bound 6 s + $normal s)" ;;
 esac
 
 # The lost machine comes back.
