@@ -352,6 +352,14 @@ ha_kill() {
   done
   [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
   [ -n "${HA_KEEPER[$1]:-}" ] && wait "${HA_KEEPER[$1]}" 2>/dev/null
+  # Until every one of them is gone (a zombie holds nothing): a server started again at once
+  # would otherwise find its shared memory still attached by a dying backend.
+  local tries
+  for tries in $(seq 1 100); do
+    [ ${#pids[@]} -eq 0 ] && break
+    ps -o stat= -p "$(IFS=,; echo "${pids[*]}")" 2>/dev/null | grep -qv '^Z' || break
+    sleep 0.1
+  done
   unset "HA_KEEPER[$1]"
   return 0
 }

@@ -175,7 +175,8 @@ if [ "$LOSS" = partition ]; then
   ha_kill "$primario"
   ha_link "$primario" up
   HA_ON=$primario ha_as_postgres pg_ctl -D "$HA_WORK/$primario" -l "$HA_WORK/logs/$primario.stale.log" -w start >/dev/null ||
-    fail "the old primary did not start outside its keeper"
+    { tail -n 20 "$HA_WORK/logs/$primario.stale.log" 2>/dev/null
+      fail "the old primary did not start outside its keeper"; }
   STALE=$primario
   [ "$(ha_psql "$primario" -d postgres -Atc 'SELECT pg_is_in_recovery()')" = f ] ||
     fail "the old primary did not come back as read-write"
