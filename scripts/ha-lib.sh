@@ -11,15 +11,19 @@
 #   ha_restart NODE     starts the node's keeper again (a killed old primary rejoins)
 #   ha_wait_healthy S   until one primary and one secondary are reported, at most S seconds
 #   ha_link NODE up|down  the node's network link (only on a formation with a network)
-#   ha_systemd_units    each node's systemd unit file in DIR/systemd, verified
+#
+# A plant's formation (three machines) is made by scripts/ha-plant.sh, one command per machine,
+# with the functions below (ha_monitor_create, ha_node_create) in their network form (HA_TLS
+# set, HA_ALLOW the plant's subnet): every connection TLS with the formation's own CA (DIR/tls),
+# verified with sslmode=verify-full, and pg_hba taking scram-sha-256 logins over TLS from
+# HA_ALLOW only, the monitor's health checks included.
 #
 # With HA_NET set (a short name prefix) and HA_SUBNET (the first three parts of a private /24,
-# e.g. 10.237.5), ha_start puts each node on a machine of its own: a network namespace per node
+# e.g. 10.237.5), ha_start builds such a plant on this machine: a network namespace per machine
 # (HA_NET+m, +1, +2, addresses .2, .3, .4) on one bridge (HA_NET+br, the host's address .1, which
-# is where the stations are). Then every connection is TLS with the formation's own CA (made in
-# DIR/tls; stations use DIR/tls/ca.crt), verified by the nodes with sslmode=verify-full, and
-# pg_hba takes scram-sha-256 logins over TLS from that subnet only, the monitor's health checks
-# included. ha_stop removes the network.
+# is where the stations are), and runs ha-plant.sh's commands in them, as a plant does; it
+# exports HA_CA (the CA the stations install, as the hosts command printed it). ha_stop removes
+# the network.
 #
 # Passwords: the nodes' superuser, the monitor's login (autoctl_node) and replication
 # (pgautofailover_replicator) each get a random one, kept in DIR/secrets (mode 600, root) and the
@@ -37,7 +41,12 @@ HA_PORT=
 HA_MARK=.zanto-ha-formation  # the file that marks a folder as a formation's
 HA_NET=${HA_NET:-}
 HA_SUBNET=${HA_SUBNET:-}
+HA_TLS=         # set: the network form (TLS, pg_hba for HA_ALLOW)
+HA_ALLOW=       # the subnet (CIDR) whose TLS logins the nodes take
+HA_SERVICE=background  # how a node's service is started: background (ha_run) or systemd
+HA_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 declare -A HA_KEEPER  # node -> PID of its pg_autoctl service started here
+declare -A HA_NODE_PORT  # node -> its port, when not the formation's default (ha_node_port)
 
 ha_bindir() { ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1; }
 
@@ -100,36 +109,41 @@ ha_net_down() {
 }
 ha_link() { ip -n "$(ha_ns "$1")" link set "$(ha_ns "$1")n" "$2"; }
 
-# The formation's CA and a certificate per node naming its address, in DIR/tls. The CA's key stays
-# root's; each node's key is the postgres account's only.
-ha_tls_make() {
-  local d=$HA_DIR/tls node addr
+# The formation's CA in DIR/tls (its key root's only), made once, on the monitor's machine.
+ha_tls_ca() {
+  local d=$HA_DIR/tls
   mkdir -p "$d"
   chmod 755 "$d"
   openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -subj "/CN=zanto formation CA" \
     -keyout "$d/ca.key" -out "$d/ca.crt" 2>/dev/null || return 1
   chmod 600 "$d/ca.key"
-  for node in monitor node1 node2; do
-    addr=$(ha_addr "$node")
-    openssl req -newkey rsa:2048 -nodes -subj "/CN=$addr" -keyout "$d/$node.key" \
-      -out "$d/$node.csr" 2>/dev/null &&
-      openssl x509 -req -in "$d/$node.csr" -CA "$d/ca.crt" -CAkey "$d/ca.key" -CAcreateserial \
-        -days 3650 -out "$d/$node.crt" -extfile <(printf 'subjectAltName=IP:%s\n' "$addr") \
-        2>/dev/null || return 1
-    rm -f "$d/$node.csr"
-    chown postgres: "$d/$node.key" "$d/$node.crt"
-    chmod 600 "$d/$node.key"
-  done
+}
+
+# ha_tls_cert NAME ADDR: DIR/tls/NAME.crt and .key, signed by the formation's CA, naming ADDR (an
+# IPv4 address or a host name) as the name that sslmode=verify-full checks. The key is the postgres
+# account's only.
+ha_tls_cert() {
+  local d=$HA_DIR/tls name=$1 addr=$2 san
+  if [[ $addr =~ ^[0-9.]+$ ]]; then san=IP:$addr; else san=DNS:$addr; fi
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=$addr" -keyout "$d/$name.key" \
+    -out "$d/$name.csr" 2>/dev/null &&
+    openssl x509 -req -in "$d/$name.csr" -CA "$d/ca.crt" -CAkey "$d/ca.key" -CAcreateserial \
+      -days 3650 -out "$d/$name.crt" -extfile <(printf 'subjectAltName=%s\n' "$san") \
+      2>/dev/null || return 1
+  rm -f "$d/$name.csr"
+  chown postgres: "$d/$name.key" "$d/$name.crt"
+  chmod 600 "$d/$name.key"
 }
 
 # pg_autoctl's options for a node's network security (pg_hba is written by ha_initdb on a network).
 ha_ssl_options() {
-  if [ -z "$HA_NET" ]; then echo --auth scram-sha-256 --no-ssl; return; fi
+  if [ -z "$HA_TLS" ]; then echo --auth scram-sha-256 --no-ssl; return; fi
   echo --ssl-ca-file "$HA_DIR/tls/ca.crt" --server-cert "$HA_DIR/tls/$1.crt" \
     --server-key "$HA_DIR/tls/$1.key" --ssl-mode verify-full --skip-pg-hba
 }
 
 ha_node_port() {
+  [ -n "${HA_NODE_PORT[$1]:-}" ] && { echo "${HA_NODE_PORT[$1]}"; return; }
   case $1 in
     monitor) echo "$HA_PORT" ;;
     node1) echo $((HA_PORT + 1)) ;;
@@ -184,12 +198,12 @@ password_encryption = 'scram-sha-256'
 wal_sender_timeout = '3s'
 EOF
   chown postgres: "$pgdata/postgresql-plant.conf"
-  if [ -n "$HA_NET" ]; then
-    # The formation's subnet only, over TLS, with a password for every login; local sockets in
-    # the private socket folder.
+  if [ -n "$HA_TLS" ]; then
+    # The plant's subnet only, over TLS, with a password for every login; local sockets in the
+    # private socket folder.
     printf '%s\n' "local all all trust" \
-      "hostssl all all $HA_SUBNET.0/24 scram-sha-256" \
-      "hostssl replication all $HA_SUBNET.0/24 scram-sha-256" >"$pgdata/pg_hba.conf"
+      "hostssl all all $HA_ALLOW scram-sha-256" \
+      "hostssl replication all $HA_ALLOW scram-sha-256" >"$pgdata/pg_hba.conf"
     chown postgres: "$pgdata/pg_hba.conf"
   fi
 }
@@ -233,50 +247,91 @@ ha_wait_healthy() {
   return 1
 }
 
-ha_start() {
-  HA_DIR=$1 HA_PORT=$2
-  local bin secrets monitor_uri
-  bin=$(ha_bindir)
+# The formation's folders under DIR (the mark first, so that a failed start is cleaned up as a
+# formation's): sockets, pg_autoctl's files and logs, the private ones for postgres only.
+ha_layout() {
   mkdir -p "$HA_DIR"/{config,share,run,sock,logs}
   touch "$HA_DIR/$HA_MARK"
   chmod 755 "$HA_DIR"
   chown postgres: "$HA_DIR" "$HA_DIR"/{config,share,run,sock,logs}
   chmod 700 "$HA_DIR"/{config,share,run,sock}
-  secrets=$HA_DIR/secrets
+}
+
+# Random passwords for the nodes' superuser, the monitor's login and replication, in DIR/secrets
+# (root only), made once for the formation and loaded into this shell.
+ha_secrets_make() {
   (umask 077; {
     echo "HA_SUPERUSER_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')"
     echo "HA_MONITOR_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')"
     echo "HA_REPLICATION_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')"
-  } >"$secrets")
-  . "$secrets"
-  # The monitor's and the replication login's passwords reach pg_autoctl, pg_basebackup and the
-  # secondary's streaming through a password file, never through a command line; on a network,
-  # the monitor's health checks too.
+  } >"$HA_DIR/secrets")
+  . "$HA_DIR/secrets"
+}
+
+# ha_pgpass_write MONITOR_PORT: the monitor's and the replication login's passwords reach
+# pg_autoctl, pg_basebackup and the secondary's streaming through a password file, never through a
+# command line; in the network form, the monitor's health checks too.
+ha_pgpass_write() {
   local todos=127.0.0.1
-  [ -n "$HA_NET" ] && todos='*'
+  [ -n "$HA_TLS" ] && todos='*'
   (umask 077; {
-    echo "$todos:$HA_PORT:pg_auto_failover:autoctl_node:$HA_MONITOR_PASSWORD"
+    echo "$todos:$1:pg_auto_failover:autoctl_node:$HA_MONITOR_PASSWORD"
     echo "$todos:*:*:pgautofailover_replicator:$HA_REPLICATION_PASSWORD"
-    [ -n "$HA_NET" ] && echo "*:*:postgres:pgautofailover_monitor:$HA_MONITOR_PASSWORD"
+    [ -n "$HA_TLS" ] && echo "*:*:postgres:pgautofailover_monitor:$HA_MONITOR_PASSWORD"
   } >"$HA_DIR/config/pgpass")
   chown postgres "$HA_DIR/config/pgpass"
-  if [ -n "$HA_NET" ]; then
-    ha_net_up || { echo "ha: the formation's network was not made" >&2; return 1; }
-    ha_tls_make || { echo "ha: the formation's certificates were not made" >&2; return 1; }
-  fi
+}
 
-  # The monitor, listening on its own address only.
-  local addr
-  addr=$(ha_addr monitor)
+# The node's systemd service as pg_autoctl prints it, in DIR/systemd/pgautofailover-NODE.service
+# (what a plant installs), checked with systemd-analyze where it is installed. pg_autoctl's unit
+# names only PGDATA; this formation keeps pg_autoctl's files, its sockets and its password file
+# under DIR, so the service is given the same variables as ha_as_postgres gives (no secret among
+# them: the passwords stay in the password file).
+ha_systemd_unit() {
+  local node=$1 unit
+  mkdir -p "$HA_DIR/systemd"
+  unit=$HA_DIR/systemd/pgautofailover-$node.service
+  ha_as_postgres pg_autoctl show systemd --pgdata "$HA_DIR/$node" 2>/dev/null |
+    awk -v d="$HA_DIR" -v path="$(ha_bindir):/usr/local/bin:/usr/bin:/bin" '
+      { print }
+      /^\[Service\]/ {
+        print "Environment = LANG=C.UTF-8 PATH=" path
+        print "Environment = XDG_CONFIG_HOME=" d "/config XDG_DATA_HOME=" d "/share XDG_RUNTIME_DIR=" d "/run"
+        print "Environment = PGHOST=" d "/sock PGPASSFILE=" d "/config/pgpass"
+      }' >"$unit" || return 1
+  grep -q '^ExecStart' "$unit" || { echo "ha: pg_autoctl printed no unit for $node" >&2; return 1; }
+  if command -v systemd-analyze >/dev/null; then
+    systemd-analyze verify "$unit" >"$HA_DIR/logs/systemd-$node.log" 2>&1 ||
+      { cat "$HA_DIR/logs/systemd-$node.log" >&2; return 1; }
+  fi
+}
+
+# Starts the node's service: its systemd unit (installed, enabled and started), or in the
+# background here (ha_run; for the tests and machines without systemd). The unit is written either way.
+ha_service() {
+  local node=$1
+  ha_systemd_unit "$node" || return 1
+  if [ "$HA_SERVICE" = systemd ]; then
+    cp "$HA_DIR/systemd/pgautofailover-$node.service" /etc/systemd/system/ &&
+      systemctl daemon-reload && systemctl enable --now "pgautofailover-$node.service" >/dev/null
+  else
+    ha_run "$node"
+  fi
+}
+
+# ha_monitor_create ADDR: the monitor on ADDR:HA_PORT (listening there only), with the
+# formation's timings (README) and its login's password, its service started.
+ha_monitor_create() {
+  local addr=$1
   ha_initdb "$HA_DIR/monitor"
   HA_ON=monitor ha_as_postgres pg_autoctl create monitor --pgdata "$HA_DIR/monitor" --pgport "$HA_PORT" \
-    --pgctl "$bin/pg_ctl" --hostname "$addr" $(ha_ssl_options monitor) \
-    >>"$HA_DIR/logs/monitor.log" 2>&1 || { echo "ha: monitor not created" >&2; return 1; }
+    --pgctl "$(ha_bindir)/pg_ctl" --hostname "$addr" $(ha_ssl_options monitor) \
+    >>"$HA_DIR/logs/monitor.log" 2>&1 || { echo "ha: monitor not created (see $HA_DIR/logs/monitor.log)" >&2; return 1; }
   ha_as_postgres pg_autoctl config set --pgdata "$HA_DIR/monitor" \
     postgresql.listen_addresses "$addr" >/dev/null || return 1
-  ha_run monitor
+  ha_service monitor || { echo "ha: the monitor's service did not start" >&2; return 1; }
   ha_wait_sql monitor 60 "SELECT count(*) = 1 FROM pg_database WHERE datname = 'pg_auto_failover'" ||
-    { echo "ha: monitor did not start" >&2; return 1; }
+    { echo "ha: monitor did not start (see $HA_DIR/logs/monitor.log)" >&2; return 1; }
   HA_MONITOR_PASSWORD=$HA_MONITOR_PASSWORD ha_psql monitor -d pg_auto_failover >/dev/null <<'SQL' || return 1
 SET log_statement = 'none';
 SET log_min_error_statement = 'panic';
@@ -291,31 +346,43 @@ ALTER SYSTEM SET pgautofailover.node_considered_unhealthy_timeout = 3000;
 ALTER SYSTEM SET pgautofailover.primary_demote_timeout = 6000;
 SELECT pg_reload_conf();
 SQL
-  if [ -n "$HA_NET" ]; then
-    monitor_uri="postgres://autoctl_node@$addr:$HA_PORT/pg_auto_failover?sslmode=verify-full&sslrootcert=$HA_DIR/tls/ca.crt"
-  else
-    monitor_uri="postgres://autoctl_node@127.0.0.1:$HA_PORT/pg_auto_failover?sslmode=disable"
-  fi
+}
 
-  # The two nodes: the first becomes the primary, the second its synchronous secondary.
-  local node
-  ha_initdb "$HA_DIR/node1"
-  for node in node1 node2; do
-    addr=$(ha_addr "$node")
-    HA_ON=$node ha_as_postgres pg_autoctl create postgres --pgdata "$HA_DIR/$node" --pgctl "$bin/pg_ctl" \
-      --pgport "$(ha_node_port "$node")" --listen "$addr" --hostname "$addr" \
-      --name "$node" $(ha_ssl_options "$node") --monitor "$monitor_uri" \
-      >>"$HA_DIR/logs/$node.log" 2>&1 || { echo "ha: $node not created (see $HA_DIR/logs/$node.log)" >&2; return 1; }
-    # A primary cut off from the monitor and its secondary stops taking writes after 4 s, well
-    # before the monitor (6 s) lets the secondary take over: never two primaries at once.
-    ha_as_postgres pg_autoctl config set --pgdata "$HA_DIR/$node" \
-      timeout.network_partition_timeout 4 >/dev/null || return 1
-    ha_run "$node"
-    if [ "$node" = node1 ]; then
-      ha_wait_sql node1 90 "SELECT NOT pg_is_in_recovery()" ||
-        { echo "ha: node1 did not start (see $HA_DIR/logs/node1.log)" >&2; return 1; }
-      HA_SUPERUSER_PASSWORD=$HA_SUPERUSER_PASSWORD HA_REPLICATION_PASSWORD=$HA_REPLICATION_PASSWORD \
-        HA_MONITOR_PASSWORD=$HA_MONITOR_PASSWORD ha_psql node1 -d postgres <<'SQL' || return 1
+# ha_monitor_uri ADDR PORT: how the nodes reach the monitor.
+ha_monitor_uri() {
+  if [ -n "$HA_TLS" ]; then
+    echo "postgres://autoctl_node@$1:$2/pg_auto_failover?sslmode=verify-full&sslrootcert=$HA_DIR/tls/ca.crt"
+  else
+    echo "postgres://autoctl_node@$1:$2/pg_auto_failover?sslmode=disable"
+  fi
+}
+
+# ha_node_create NODE ADDR MONITOR_URI FIRST: a data node on ADDR:(ha_node_port NODE) joining the
+# monitor, its service started. The formation's first node (FIRST=1) starts from a data folder
+# made here and becomes the primary, which then gets the formation's passwords; any other is
+# copied from the primary by pg_autoctl and becomes its synchronous secondary. Returns once the
+# node is the primary, or streams from it.
+ha_node_create() {
+  local node=$1 addr=$2 uri=$3 first=$4
+  [ "$first" = 1 ] && ha_initdb "$HA_DIR/$node"
+  HA_ON=$node ha_as_postgres pg_autoctl create postgres --pgdata "$HA_DIR/$node" --pgctl "$(ha_bindir)/pg_ctl" \
+    --pgport "$(ha_node_port "$node")" --listen "$addr" --hostname "$addr" \
+    --name "$node" $(ha_ssl_options "$node") --monitor "$uri" \
+    >>"$HA_DIR/logs/$node.log" 2>&1 || { echo "ha: $node not created (see $HA_DIR/logs/$node.log)" >&2; return 1; }
+  # A primary cut off from the monitor and its secondary stops taking writes after 4 s, well
+  # before the monitor (6 s) lets the secondary take over: never two primaries at once.
+  ha_as_postgres pg_autoctl config set --pgdata "$HA_DIR/$node" \
+    timeout.network_partition_timeout 4 >/dev/null || return 1
+  ha_service "$node" || { echo "ha: the service of $node did not start" >&2; return 1; }
+  if [ "$first" != 1 ]; then
+    ha_wait_sql "$node" 180 "SELECT EXISTS (SELECT 1 FROM pg_stat_wal_receiver WHERE status = 'streaming')" ||
+      { echo "ha: $node does not stream from the primary (see $HA_DIR/logs/$node.log)" >&2; return 1; }
+    return 0
+  fi
+  ha_wait_sql "$node" 90 "SELECT NOT pg_is_in_recovery()" ||
+    { echo "ha: $node did not start (see $HA_DIR/logs/$node.log)" >&2; return 1; }
+  HA_SUPERUSER_PASSWORD=$HA_SUPERUSER_PASSWORD HA_REPLICATION_PASSWORD=$HA_REPLICATION_PASSWORD \
+    HA_MONITOR_PASSWORD=$HA_MONITOR_PASSWORD ha_psql "$node" -d postgres <<'SQL' >/dev/null
 SET log_statement = 'none';
 SET log_min_error_statement = 'panic';
 SET log_min_duration_statement = -1;
@@ -327,10 +394,46 @@ ALTER ROLE pgautofailover_replicator PASSWORD :'replicacao';
 SELECT format('ALTER ROLE pgautofailover_monitor PASSWORD %L', :'monitor')
  WHERE EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'pgautofailover_monitor') \gexec
 SQL
-    fi
-  done
+}
+
+ha_start() {
+  HA_DIR=$1 HA_PORT=$2
+  if [ -n "$HA_NET" ]; then ha_start_plant; return; fi
+  ha_layout
+  ha_secrets_make
+  ha_pgpass_write "$HA_PORT"
+  ha_monitor_create 127.0.0.1 || return 1
+  # The two nodes: the first becomes the primary, the second its synchronous secondary.
+  local uri
+  uri=$(ha_monitor_uri 127.0.0.1 "$HA_PORT")
+  ha_node_create node1 127.0.0.1 "$uri" 1 && ha_node_create node2 127.0.0.1 "$uri" 0 || return 1
   ha_wait_healthy 180 || { echo "ha: the formation did not become healthy:" >&2; ha_state >&2; return 1; }
-  export HA_HOSTS="$(ha_addr node1):$((HA_PORT + 1)),$(ha_addr node2):$((HA_PORT + 2))"
+  export HA_HOSTS="127.0.0.1:$((HA_PORT + 1)),127.0.0.1:$((HA_PORT + 2))"
+  export PGUSER=postgres PGPASSWORD=$HA_SUPERUSER_PASSWORD
+}
+
+# The plant of three machines on this machine (HA_NET): its network, then on each machine the
+# plant's own command (ha-plant.sh), as a plant runs them; each node's join folder is where the
+# monitor's command left it (on a plant it is copied to the node's machine). The stations' host
+# list and CA are taken from what the hosts command prints.
+ha_start_plant() {
+  local plant=$HA_LIB_DIR/ha-plant.sh out
+  local nodes="$(ha_addr node1):$(ha_node_port node1),$(ha_addr node2):$(ha_node_port node2)"
+  ha_net_up || { echo "ha: the formation's network was not made" >&2; return 1; }
+  ip netns exec "$(ha_ns monitor)" "$plant" monitor --dir "$HA_DIR" --address "$(ha_addr monitor)" \
+    --port "$HA_PORT" --subnet "$HA_SUBNET.0/24" --nodes "$nodes" --service background || return 1
+  ip netns exec "$(ha_ns node1)" "$plant" node --dir "$HA_DIR" --join "$HA_DIR/join/node1" \
+    --service background || return 1
+  ip netns exec "$(ha_ns node2)" "$plant" node --dir "$HA_DIR" --join "$HA_DIR/join/node2" \
+    --service background || return 1
+  ha_wait_healthy 180 || { echo "ha: the formation did not become healthy:" >&2; ha_state >&2; return 1; }
+  out=$(ip netns exec "$(ha_ns monitor)" "$plant" hosts --dir "$HA_DIR") || return 1
+  echo "$out"
+  HA_HOSTS=$(sed -n 's/^host list: //p' <<<"$out")
+  [ -n "$HA_HOSTS" ] || { echo "ha: the hosts command printed no host list" >&2; return 1; }
+  export HA_HOSTS HA_CA=$HA_DIR/station-ca.crt
+  sed -n '/^-----BEGIN CERTIFICATE-----$/,/^-----END CERTIFICATE-----$/p' <<<"$out" >"$HA_CA"
+  . "$HA_DIR/secrets"
   export PGUSER=postgres PGPASSWORD=$HA_SUPERUSER_PASSWORD
 }
 
@@ -365,21 +468,6 @@ ha_kill() {
 }
 
 ha_restart() { ha_run "$1"; }
-
-# Each node's systemd service as pg_autoctl prints it, in DIR/systemd/pgautofailover-NODE.service
-# (what a plant installs on each machine), checked with systemd-analyze where it is installed.
-ha_systemd_units() {
-  local node unit
-  mkdir -p "$HA_DIR/systemd"
-  for node in monitor node1 node2; do
-    unit=$HA_DIR/systemd/pgautofailover-$node.service
-    ha_as_postgres pg_autoctl show systemd --pgdata "$HA_DIR/$node" >"$unit" 2>/dev/null || return 1
-    if command -v systemd-analyze >/dev/null; then
-      systemd-analyze verify "$unit" >"$HA_DIR/logs/systemd-$node.log" 2>&1 ||
-        { cat "$HA_DIR/logs/systemd-$node.log" >&2; return 1; }
-    fi
-  done
-}
 
 # Whether DIR holds a formation: its mark, or (made before the mark) its secrets and monitor.
 ha_is_formation_dir() {
@@ -424,7 +512,9 @@ ha_stop() {
     kill -0 "$pid" 2>/dev/null && kill -KILL $(ha_tree "$pid") 2>/dev/null
     wait "$pid" 2>/dev/null
   done
-  # A server left behind by a keeper that was killed or never ran as a service.
+  # Keepers started by another process (ha-plant.sh's commands), then a server left behind by a
+  # keeper that was killed or never ran as a service.
+  ha_is_formation_dir "$HA_DIR" && ha_cleanup_dir "$HA_DIR"
   for node in node1 node2 monitor; do
     [ -f "$HA_DIR/$node/postmaster.pid" ] &&
       runuser -u postgres -- "$(ha_bindir)/pg_ctl" -D "$HA_DIR/$node" -m immediate stop >/dev/null 2>&1

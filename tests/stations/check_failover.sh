@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The plant's database survives the loss of any one of its machines. A fail-over formation
-# (scripts/ha-lib.sh) runs on three machines of its own: network namespaces on a bridge of a
-# private subnet made here, the monitor on one and a data node (primary, synchronous secondary) on
-# each of the others, TLS everywhere. Two stations (host processes reading from reader simulators)
-# reach the data nodes through the host list and confirm animals of one lot at an operator's pace.
+# The plant's database survives the loss of any one of its machines. A fail-over formation runs
+# on three machines of its own: network namespaces on a bridge of a private subnet made here, the
+# monitor on one and a data node (primary, synchronous secondary) on each of the others, TLS
+# everywhere, each made by the plant's own command for that machine (scripts/ha-plant.sh, through
+# ha_start of scripts/ha-lib.sh). Two stations (host processes reading from reader simulators)
+# reach the data nodes through the host list and with the CA that the plant's hosts command
+# printed, and confirm animals of one lot at an operator's pace.
 # When both have confirmed a few (with the secondary in sync), LOSS happens:
 #   primary    the primary's keeper and server SIGKILLed and its link down (power loss)
 #   standby    the same for the secondary
@@ -74,7 +76,7 @@ fail() {
 
 inicio=$SECONDS
 ha_start "$HA_WORK" "$port" || { tail -n 30 "$HA_WORK"/logs/*.log; fail "the formation did not start"; }
-echo "formation up in $((SECONDS - inicio)) s: $HA_HOSTS (TLS, CA $HA_WORK/tls/ca.crt)"
+echo "formation up in $((SECONDS - inicio)) s: $HA_HOSTS (TLS, CA $HA_CA as the hosts command printed it)"
 # Nothing of the formation listens on the host; each node on its own address only.
 ss -Htln | awk '{ print $4 }' | grep -Eq ":($port|$((port + 1))|$((port + 2)))$" &&
   fail "the formation listens on the host: $(ss -Htln)"
@@ -82,13 +84,17 @@ for node in monitor node1 node2; do
   [ "$(ip netns exec "$(ha_ns $node)" ss -Htln | awk '{ print $4 }' | sort -u)" = "$(ha_addr $node):$(ha_node_port $node)" ] ||
     fail "$node listens elsewhere than $(ha_addr $node): $(ip netns exec "$(ha_ns $node)" ss -Htln)"
 done
-ha_systemd_units || fail "the nodes' systemd units were not written or do not verify"
+# The plant's commands wrote each machine's service (verified with systemd-analyze as they did).
+for node in monitor node1 node2; do
+  grep -q '^ExecStart' "$HA_WORK/systemd/pgautofailover-$node.service" 2>/dev/null ||
+    fail "no systemd unit for $node"
+done
 primario=$(ha_primary)
 [ -n "$primario" ] || fail "the monitor names no primary"
 secundario=$([ "$primario" = node1 ] && echo node2 || echo node1)
 
 # The host database on the primary, over TLS verified against the formation's CA.
-export PGSSLMODE=verify-full PGSSLROOTCERT=$HA_WORK/tls/ca.crt
+export PGSSLMODE=verify-full PGSSLROOTCERT=$HA_CA
 PGHOST=$(ha_addr "$primario") PGPORT=$(ha_node_port "$primario") LOGIN_NAME=${LOGIN_NAME:-zanto_test} \
   LOGIN_PASSWORD=${LOGIN_PASSWORD:-$(random_secret)} load_host_database zanto_ha_template ||
   fail "host database not loaded"
@@ -109,7 +115,7 @@ N=1000
 st_database $((2 * N)) $((2 * N)) || fail "test database not made"
 for s in STATION-A STATION-B; do
   st_station $s || fail "station $s not made"
-  st_start $s ZANTO_SCREEN_TRACE="$ST_WORK/$s.trace" ZANTO_DB_CA_FILE="$HA_WORK/tls/ca.crt" ||
+  st_start $s ZANTO_SCREEN_TRACE="$ST_WORK/$s.trace" ZANTO_DB_CA_FILE="$HA_CA" ||
     fail "station $s did not start"
 done
 st_paced STATION-A 1 $N "$ST_WORK/A.results" 2>"$ST_WORK/A.paced.log" &
