@@ -110,6 +110,26 @@ std::string lerSenhaPapel(const std::string& caminho) {
     return aparar(linha);
 }
 
+// The database servers' CA named by the installation: a file that can be read and holds a
+// certificate in PEM form, so that a wrong path says so here rather than as a TLS failure of
+// every connect.
+void verificarCertificadosBanco(const std::string& caminho) {
+    const auto ilegivel = [&](int erro) {
+        return ArquivoIlegivel("Não foi possível ler o arquivo de certificados do banco de dados " +
+                                   caminho + ": " + std::strerror(erro),
+                               caminho);
+    };
+    std::error_code erro;
+    if (std::filesystem::is_directory(caminho, erro)) throw ilegivel(EISDIR);
+    std::ifstream arquivo(caminho);
+    if (!arquivo) throw ilegivel(errno);
+    std::string linha;
+    while (std::getline(arquivo, linha))
+        if (aparar(linha) == "-----BEGIN CERTIFICATE-----") return;
+    throw std::runtime_error("Configuração inválida: o arquivo de certificados do banco de dados " +
+                             caminho + " não contém nenhum certificado (PEM)");
+}
+
 std::unique_ptr<InstallationSettings>& atual() {
     static std::unique_ptr<InstallationSettings> configuracao;
     return configuracao;
@@ -151,6 +171,7 @@ InstallationSettings lerConfiguracaoInstalacao() {
     if (const char* v = ambiente("ZANTO_ANSI_CODEPAGE")) s.paginaCodigoAnsi = v;
     if (const char* v = ambiente("ZANTO_CA_FILE")) s.certificadosConfiaveis = v;
     if (const char* v = ambiente("ZANTO_DB_CA_FILE")) s.certificadosBanco = v;
+    if (!s.certificadosBanco.empty()) verificarCertificadosBanco(s.certificadosBanco);
     if (const char* v = ambiente("ZANTO_SERIAL_PORTS"))
         lerMapa(v, s.portasSeriais, "ZANTO_SERIAL_PORTS");
     if (const char* v = ambiente("ZANTO_PRINTER_PORTS"))

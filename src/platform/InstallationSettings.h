@@ -49,7 +49,7 @@ struct InstallationSettings {
     std::string dispositivoSerial(const std::string& nome) const;
 };
 
-// A settings file (or the role password file) exists but cannot be read; arquivo names it.
+// A settings file (or the role password or database CA file) cannot be read; arquivo names it.
 class ArquivoIlegivel : public std::runtime_error {
   public:
     ArquivoIlegivel(const std::string& texto, std::string caminho)
@@ -58,7 +58,8 @@ class ArquivoIlegivel : public std::runtime_error {
 };
 
 // Reads the settings file and the environment; throws std::runtime_error with the file and line
-// of a malformed entry, or when an existing file cannot be read.
+// of a malformed entry, when an existing file cannot be read (ArquivoIlegivel, the database CA
+// file too), or when the database CA file holds no PEM certificate.
 InstallationSettings lerConfiguracaoInstalacao();
 
 // The settings of this process, read on first use; recarregar() reads them again.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/InstallationSettings.h"
+#include "platform/ServerName.h"
 #include "platform/TextCodec.h"
 #include "support/EnvironmentGuard.h"
 
@@ -24,6 +25,7 @@ protected:
     teste::VariavelAmbiente senhaPapel{"ZANTO_ROLE_PASSWORD", std::nullopt};
     teste::VariavelAmbiente portasSeriais{"ZANTO_SERIAL_PORTS", std::nullopt};
     teste::VariavelAmbiente pastaTrabalho{"ZANTO_WORK_FOLDER", std::nullopt};
+    teste::VariavelAmbiente certificadosBanco{"ZANTO_DB_CA_FILE", std::nullopt};
 };
 
 TEST_F(Settings, ArquivoEVariaveis) {
@@ -98,6 +100,65 @@ TEST_F(Settings, SenhaDoPapelEmArquivoProprio) {
         EXPECT_NE(std::string(erro.what()).find("No such file or directory"), std::string::npos)
             << erro.what();
     }
+}
+
+// The database servers' CA ([database] ca_file, ZANTO_DB_CA_FILE): the variable first; a file
+// that cannot be read or holds no certificate is refused when the settings are read, naming the
+// file; once read, the station's connections verify the servers against it.
+TEST_F(Settings, CertificadosDoBanco) {
+    const std::string base = arquivo_.string();
+    const std::string ca = base + ".ca.crt", outro = base + ".outro.crt", chave = base + ".key";
+    std::ofstream(ca) << "# the formation's CA\n-----BEGIN CERTIFICATE-----\nMIIB\n"
+                         "-----END CERTIFICATE-----\n";
+    std::ofstream(outro) << "-----BEGIN CERTIFICATE-----\nMIIC\n-----END CERTIFICATE-----\n";
+    std::ofstream(chave) << "-----BEGIN PRIVATE KEY-----\nMIIE\n-----END PRIVATE KEY-----\n";
+    struct Caso {
+        const char* nome;
+        std::string arquivo;
+        std::string variavel;  // empty: unset
+        std::string esperado;  // the CA taken; empty with erro: refused
+        std::string erro;      // a part of the error's text
+        bool ilegivel = false;
+    };
+    const Caso casos[] = {
+        {"none: no TLS verification", "[database]\n", "", "", ""},
+        {"from the settings file", "[database]\nca_file = " + ca + "\n", "", ca, ""},
+        {"the variable first", "[database]\nca_file = " + ca + "\n", outro, outro, ""},
+        {"the variable alone", "", ca, ca, ""},
+        {"a missing file", "[database]\nca_file = " + base + ".nada\n", "", "",
+         base + ".nada: No such file or directory", true},
+        {"a folder", "", std::filesystem::temp_directory_path().string(), "", "Is a directory",
+         true},
+        {"no certificate in it (a key)", "[database]\nca_file = " + chave + "\n", "", "",
+         chave + " não contém nenhum certificado (PEM)"},
+        {"an empty file (the settings file itself)", "", base, "", "não contém nenhum certificado"},
+    };
+    for (const Caso& c : casos) {
+        escrever(c.arquivo);
+        if (!c.variavel.empty()) setenv("ZANTO_DB_CA_FILE", c.variavel.c_str(), 1);
+        if (c.erro.empty()) {
+            EXPECT_EQ(lerConfiguracaoInstalacao().certificadosBanco, c.esperado) << c.nome;
+            recarregarConfiguracaoInstalacao();
+            EXPECT_EQ(lerNomeServidor("db1:6441,db2:6442/zanto").certificadoAutoridade, c.esperado)
+                << c.nome;
+        } else {
+            try {
+                lerConfiguracaoInstalacao();
+                ADD_FAILURE() << c.nome << ": accepted";
+            } catch (const ArquivoIlegivel& erro) {
+                EXPECT_TRUE(c.ilegivel) << c.nome << ": " << erro.what();
+                EXPECT_NE(std::string(erro.what()).find(c.erro), std::string::npos) << erro.what();
+                EXPECT_NE(std::string(erro.what()).find("certificados do banco de dados"),
+                          std::string::npos)
+                    << erro.what();
+            } catch (const std::runtime_error& erro) {
+                EXPECT_FALSE(c.ilegivel) << c.nome << ": " << erro.what();
+                EXPECT_NE(std::string(erro.what()).find(c.erro), std::string::npos) << erro.what();
+            }
+        }
+        unsetenv("ZANTO_DB_CA_FILE");
+    }
+    for (const std::string& f : {ca, outro, chave}) std::filesystem::remove(f);
 }
 
 TEST(TextCodec, Windows1252) {
