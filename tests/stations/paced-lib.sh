@@ -38,13 +38,27 @@ st_settle() {
   return 1
 }
 
-# st_settle_commit NAME MARK: st_settle, and on while the last line says that the station waits for
-# the database's confirmation (it counts the seconds until the commit's outcome is known).
+# st_outcome_shown NAME MARK: a line since MARK ends the confirmation: a message or technical line
+# other than blank ones, the next animal's prompt and the waiting message.
+st_outcome_shown() {
+  st_trace_since "$1" "$2" | grep -E '(mensagem|tecnica): .' |
+    grep -Evq 'mensagem: (Aguardando Leitura do BRINCO!|Aguardando a CONFIRMAÇÃO)'
+}
+
+# st_settle_commit NAME MARK: st_settle, and on until the confirmation's outcome is shown: while the
+# last line says that the station waits for the database's confirmation (it counts the seconds
+# until the commit's outcome is known), and while only the cleared lines and the next animal's
+# prompt are shown (a confirmation shows them before "CONFIRMADO!", and on a loaded machine the
+# pauses between outlast st_settle's quiet time). Ends when nothing more comes for 5 s.
 st_settle_commit() {
-  local name=$1 mark=$2 m
+  local name=$1 mark=$2 m limit
   st_settle "$name" "$mark" || return 1
-  while st_trace_since "$name" "$mark" | tail -n 1 | grep -q 'mensagem: Aguardando a CONFIRMAÇÃO'; do
+  while st_trace_since "$name" "$mark" | tail -n 1 | grep -q 'mensagem: Aguardando a CONFIRMAÇÃO' ||
+    ! st_outcome_shown "$name" "$mark"; do
     m=$(st_trace_count "$name")
+    limit=$((SECONDS + 5))
+    while [ "$(st_trace_count "$name")" = "$m" ] && [ $SECONDS -lt $limit ]; do sleep 0.05; done
+    [ "$(st_trace_count "$name")" = "$m" ] && return 0
     st_settle "$name" "$m" || return 1
   done
 }
