@@ -39,14 +39,7 @@ case $PORT in *[!0-9]* | "") echo "ha-formation: invalid port: $PORT" >&2; exit 
 [ "$(id -u)" -eq 0 ] || { echo "ha-formation: run as root (the nodes run as postgres)" >&2; exit 1; }
 # The folder is emptied: only one that this script made (its mark inside), an empty one or a new
 # one is taken, never a folder that happens to be named by mistake.
-if [ -d "$DIR" ] && ! ha_is_formation_dir "$DIR" && [ -n "$(ls -A "$DIR")" ]; then
-  echo "ha-formation: $DIR is not a formation folder (no $HA_MARK in it); nothing deleted" >&2
-  exit 1
-fi
-case $(realpath -m "$DIR") in
-  / | /bin | /boot | /dev | /etc | /home | /lib* | /proc | /root | /run | /sbin | /sys | /tmp | /usr | /var | /var/lib)
-    echo "ha-formation: refusing $DIR" >&2; exit 1 ;;
-esac
+why=$(ha_dir_usable "$DIR" 2>&1) || { echo "ha-formation: $why" >&2; exit 1; }
 
 # A formation left by a run that was killed: its keepers first (they would start their servers
 # again), then any server still running, then the folder. Only then are the ports checked.

@@ -474,6 +474,20 @@ ha_is_formation_dir() {
   [ -f "$1/$HA_MARK" ] || { [ -f "$1/secrets" ] && [ -d "$1/monitor" ]; }
 }
 
+# ha_dir_usable DIR: whether a formation may be made or kept in DIR: a folder of a formation (its
+# mark in it), an empty or a new one, never a system folder or one that happens to be named by
+# mistake. Says why not on stderr.
+ha_dir_usable() {
+  case $(realpath -m "$1") in
+    / | /bin | /boot | /dev | /etc | /home | /lib* | /proc | /root | /run | /sbin | /sys | /tmp | /usr | /var | /var/lib)
+      echo "refusing $1" >&2; return 1 ;;
+  esac
+  if [ -d "$1" ] && ! ha_is_formation_dir "$1" && [ -n "$(ls -A "$1")" ]; then
+    echo "$1 is not a formation folder (no $HA_MARK in it); nothing changed" >&2
+    return 1
+  fi
+}
+
 # ha_cleanup_dir DIR: stops whatever a formation left in DIR (its run was killed): each keeper
 # through its pid file, then every process still running a command under DIR, then the servers.
 ha_cleanup_dir() {

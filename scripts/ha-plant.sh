@@ -76,14 +76,7 @@ valid_port "$PORT" || die "invalid port: $PORT"
 [ "$(id -u)" -eq 0 ] || die "run as root (the servers run as postgres)"
 
 HA_DIR=$(realpath -m "$DIR")
-case $HA_DIR in
-  / | /bin | /boot | /dev | /etc | /home | /lib* | /proc | /root | /run | /sbin | /sys | /tmp | /usr | /var | /var/lib)
-    die "refusing $DIR" ;;
-esac
-# A folder of this machine's formation (its mark in it), an empty or a new one; nothing else.
-if [ -d "$HA_DIR" ] && ! ha_is_formation_dir "$HA_DIR" && [ -n "$(ls -A "$HA_DIR")" ]; then
-  die "$HA_DIR is not a formation folder (no $HA_MARK in it); nothing changed"
-fi
+why=$(ha_dir_usable "$HA_DIR" 2>&1) || die "$why"
 if [ "$CMD" != hosts ]; then
   command -v pg_autoctl >/dev/null || die "pg_autoctl is missing: run scripts/install-deps.sh"
 fi
