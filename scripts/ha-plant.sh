@@ -144,6 +144,12 @@ case $CMD in
     [[ $NODE == node[12] ]] && valid_address "$ADDRESS" && valid_port "$NPORT" &&
       valid_address "${MONITOR%:*}" && valid_port "${MONITOR##*:}" && valid_subnet "$SUBNET" ||
       die "$JOIN/node.conf is not a join folder's"
+    # The passwords as the monitor's command wrote them, read as values (never run).
+    for v in HA_SUPERUSER_PASSWORD HA_MONITOR_PASSWORD HA_REPLICATION_PASSWORD; do
+      value=$(sed -n "s/^$v=//p" "$JOIN/secrets" | head -n 1)
+      [[ $value =~ ^[A-Za-z0-9]+$ ]] || die "$JOIN/secrets lacks $v"
+      printf -v "$v" %s "$value"
+    done
     [ -d "$HA_DIR/$NODE" ] && die "$HA_DIR/$NODE exists: this machine has $NODE already"
     port_free "$NPORT" || die "port $NPORT is in use"
     ha_layout
@@ -154,12 +160,6 @@ case $CMD in
     install -o postgres -g postgres -m 644 "$JOIN/node.crt" "$HA_DIR/tls/$NODE.crt"
     install -o postgres -g postgres -m 600 "$JOIN/node.key" "$HA_DIR/tls/$NODE.key"
     (umask 077; cp "$JOIN/secrets" "$HA_DIR/secrets.new" && mv "$HA_DIR/secrets.new" "$HA_DIR/secrets")
-    # The passwords as the monitor's command wrote them, read as values (never run).
-    for v in HA_SUPERUSER_PASSWORD HA_MONITOR_PASSWORD HA_REPLICATION_PASSWORD; do
-      value=$(sed -n "s/^$v=//p" "$HA_DIR/secrets")
-      [[ $value =~ ^[A-Za-z0-9]+$ ]] || die "$JOIN/secrets lacks $v"
-      printf -v "$v" %s "$value"
-    done
     ha_pgpass_write "$HA_PORT"
     uri=$(ha_monitor_uri "${MONITOR%:*}" "$HA_PORT")
     # The first node of the formation starts it; the monitor says whether one is there already.
