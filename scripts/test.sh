@@ -2,8 +2,22 @@
 # Installs what the tests need, builds with sanitizers, starts a private throwaway PostgreSQL
 # server loaded with the host database, runs every test through CTest and stops everything it
 # started, also on failure. Exits non-zero when any test fails.
+#
+# --quick runs only the unit and database lanes (CTest labels, see tests/CMakeLists.txt): no
+# screen, no station processes, no packages, no fuzzing. CI runs the whole suite.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+LANES='^(unit|database|screen|stations|package)$'
+QUICK=0
+for arg in "$@"; do
+  case $arg in
+    --quick) QUICK=1 ;;
+    *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+  esac
+done
+if [ $QUICK = 1 ]; then
+  export ZANTO_PACKAGE_TEST=0 ZANTO_FUZZ_SECONDS=0
+fi
 . "$ROOT/scripts/pg-lib.sh"
 
 "$ROOT/scripts/install-deps.sh"
@@ -47,8 +61,18 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$ROOT/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# Every test belongs to one lane; one without would be left out of every lane's run.
+unlaned=$(ctest --test-dir "$BUILD" -N -LE "$LANES" | sed -n 's/^ *Test *#[0-9]*: //p')
+if [ -n "$unlaned" ]; then
+  echo "Tests without a lane label (tests/CMakeLists.txt):" >&2
+  echo "$unlaned" >&2
+  exit 1
+fi
+
 # ZANTO_CTEST_ARGS narrows the run while developing, e.g. "-R Devices".
-ctest --test-dir "$BUILD" --output-on-failure -j2 ${ZANTO_CTEST_ARGS:-}
+lane_args=()
+[ $QUICK = 1 ] && lane_args=(-L '^(unit|database)$')
+ctest --test-dir "$BUILD" --output-on-failure -j2 "${lane_args[@]}" ${ZANTO_CTEST_ARGS:-}
 
 # Each fuzz target for a few seconds from its seed corpus (a separate clang build in
 # build-fuzz/); ZANTO_FUZZ_SECONDS=0 skips it while developing.

@@ -49,6 +49,7 @@ void FilaLeituras::esvaziar() {
         fila_.pop_front();
         executar(passo);
     }
+    if (!ocupada() && fila_.empty() && aoFicarOciosa) aoFicarOciosa();
 }
 
 }  // namespace zanto

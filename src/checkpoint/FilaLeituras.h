@@ -23,6 +23,9 @@ public:
     // Runs when an outermost operation has ended (also a failed one), before the queue is
     // emptied: what the operation left to do afterwards.
     std::function<void()> aoTerminar;
+    // Runs when the outermost operation has ended and nothing is queued: the screen waits for
+    // its next input.
+    std::function<void()> aoFicarOciosa;
 
     // Queues a reading; handles it now, with whatever was queued before it, when idle.
     void receber(Passo passo);

@@ -39,10 +39,19 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget* dono
     if (auto* raiz = qobject_cast<QVBoxLayout*>(layout())) raiz->addWidget(barraEstado_);
 
     leitores_->aoReceberLeitura = [this](const std::string& pacote) {
+        ++leiturasRecebidas_;
         controlador_->receberPacoteCodigoBarras(pacote);
     };
     leitores_->aoReceberLeituraRFID = [this](const std::string& pacote) {
+        ++leiturasRecebidas_;
         controlador_->receberPacoteRFID(pacote);
+    };
+    // The trace says when every reading received so far has been handled, so that a driver
+    // knows when the screen has answered what it sent.
+    controlador_->filaLeituras.aoFicarOciosa = [this] {
+        if (leiturasRecebidas_ == leiturasOciosas_) return;
+        leiturasOciosas_ = leiturasRecebidas_;
+        rastrearTela("ocioso", std::to_string(leiturasRecebidas_));
     };
     leitores_->aoMudarEstadoLeitor = [this](bool aceso) {
         lampadaCodigoBarras_->setAceso(aceso);

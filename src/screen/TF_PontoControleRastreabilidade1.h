@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -146,6 +147,9 @@ private:
     std::string textoMotivosFixo_;
     FocoCampos focoCampos_;
     bool fechando_ = false;
+    // Reader packets received, and how many of them the last "ocioso" trace line counted.
+    std::uint64_t leiturasRecebidas_ = 0;
+    std::uint64_t leiturasOciosas_ = 0;
     friend class CampoTela;
     friend class ListaTela;
     friend class ListaMotivosTela;

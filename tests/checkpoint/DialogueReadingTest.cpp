@@ -378,9 +378,15 @@ TEST_F(DialogueOpenDialog, BadgeWhileTheEarTagIsCheckedIsReadAfterIt) {
     EXPECT_TRUE(confirmaHabilitado());
 }
 
-// Readings that pile up during one operation are handled in arrival order, each once.
+// Readings that pile up during one operation are handled in arrival order, each once; the screen
+// says it is idle once, after the last of them.
 TEST_F(DialogueOpenDialog, ReadingsQueuedDuringAnOperationKeepTheirOrder) {
     mostrarEEscolherLote(0);
+    int ociosa = 0;
+    tela.filaLeituras.aoFicarOciosa = [&] {
+        ++ociosa;
+        EXPECT_EQ(view.texto(Campo::Idade), "3");
+    };
     view.enquantoPinta = [this] {
         ler(kCracha);
         ler("S2");
@@ -392,6 +398,7 @@ TEST_F(DialogueOpenDialog, ReadingsQueuedDuringAnOperationKeepTheirOrder) {
     EXPECT_EQ(view.texto(Campo::Idade), "3");
     EXPECT_EQ(atalhoAtual(), atalho::F6);
     EXPECT_EQ(tela.filaLeituras.pendentes(), 0u);
+    EXPECT_EQ(ociosa, 1);
 }
 
 TEST_F(DialogueOpenDialog, ManualCodePromptIsAReaderPacket) {

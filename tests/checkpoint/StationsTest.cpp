@@ -55,6 +55,19 @@ class Estacoes : public Dialogo {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    // Waits until the station's session waits for a lock another session holds.
+    void esperarEstacaoNaTrava() const {
+        Connection c;
+        c.open(outraEstacao());
+        const std::string sql =
+            "SELECT COUNT(*) AS N FROM pg_stat_activity WHERE application_name = "
+            "'zanto-checkpoint' AND datname = '" + banco.nome() + "' AND wait_event_type = 'Lock'";
+        for (int i = 0; i < 500; ++i) {
+            if (Query(c, sql).abrir().campo("N") != Value(0)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ADD_FAILURE() << "the station never waited for the other station's lock";
+    }
     // The server's farewell can reach the station before its socket is closed (the session has
     // already left pg_stat_activity): wait until the station's connection has seen the end, so
     // that the next action reconnects instead of meeting the closing socket with a statement.
@@ -303,7 +316,7 @@ TEST_F(Estacoes, ConnectionLostInsideTheConfirmation) {
     {
         OutraConfirmacao outra(outraEstacao(), std::chrono::milliseconds(1500), false);
         std::jthread corte([this] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            esperarEstacaoNaTrava();
             encerrarSessao();
         });
         ler("900000");

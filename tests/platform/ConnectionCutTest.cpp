@@ -12,6 +12,7 @@
 
 #include "platform/Connection.h"
 #include "platform/DatabaseError.h"
+#include "platform/Query.h"
 #include "support/TestDatabase.h"
 
 namespace zanto::teste {
@@ -89,16 +90,30 @@ bool abrirPelaRede(Connection& conexao, ConnectionParams params, const std::stri
     return false;
 }
 
+// Waits until the server runs the statement in a session of the test login.
+bool emExecucao(const TestDatabase& banco, const std::string& sql) {
+    Connection conexao;
+    conexao.open(banco.parametrosLogin());
+    for (int tentativa = 0; tentativa < 500; ++tentativa) {
+        Query q(conexao,
+                "SELECT COUNT(*) AS N FROM pg_stat_activity WHERE state = 'active' AND query = :Q");
+        q.bind("Q", sql);
+        if (q.abrir().campo("N") != Value(0)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 TEST(ConexaoCortada, ComandoFalhaEmVezDeEsperarParaSempre) {
     struct Caso {
         const char* nome;
         const char* sql;
-        int cortarAposMs;  // < 0: the link is pulled before the statement is sent
+        bool cortarDurante;  // false: the link is pulled before the statement is sent
     } casos[] = {
         // The statement's bytes are never acknowledged.
-        {"cut before the statement", "SELECT 1", -1},
+        {"cut before the statement", "SELECT 1", false},
         // The statement got through; its answer never comes back.
-        {"cut while the server works", "SELECT pg_sleep(2)", 500},
+        {"cut while the server works", "SELECT pg_sleep(2)", true},
     };
     TestDatabase banco;
     for (const auto& caso : casos) {
@@ -109,10 +124,10 @@ TEST(ConexaoCortada, ComandoFalhaEmVezDeEsperarParaSempre) {
         ASSERT_TRUE(abrirPelaRede(conexao, banco.parametrosLogin(), rede.endereco()));
         conexao.executarDireto("SELECT 1");
 
-        if (caso.cortarAposMs < 0) rede.cortar();
+        if (!caso.cortarDurante) rede.cortar();
         std::jthread corte([&] {
-            if (caso.cortarAposMs < 0) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(caso.cortarAposMs));
+            if (!caso.cortarDurante) return;
+            EXPECT_TRUE(emExecucao(banco, caso.sql)) << "the statement never reached the server";
             rede.cortar();
         });
         // Without the connection's time limits this call never returns (the test's time-out).

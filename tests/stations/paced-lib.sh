@@ -20,47 +20,18 @@
 st_trace_count() { [ -f "$ST_WORK/$1.trace" ] && wc -l <"$ST_WORK/$1.trace" || echo 0; }
 st_trace_since() { tail -n +"$(($2 + 1))" "$ST_WORK/$1.trace" 2>/dev/null; }
 
-# st_settle NAME MARK: until the screen has shown something since line MARK and then nothing new
-# for 0.3 s. Fails after 60 s without anything.
+# st_settle NAME MARK: until the screen has handled every packet sent to it (st_scan) and waits
+# for input: its trace's "ocioso: N" line since line MARK with N at least the packets sent. A
+# confirmation keeps the screen busy until its outcome is known, the wait for the database
+# included. Fails after 60 s.
 st_settle() {
-  local name=$1 mark=$2 n last=-1 quiet=0 limit=$((SECONDS + 60))
+  local name=$1 mark=$2 n limit=$((SECONDS + 60))
   while [ $SECONDS -lt $limit ]; do
-    n=$(st_trace_count "$name")
-    if [ "$n" -gt "$mark" ] && [ "$n" = "$last" ]; then
-      quiet=$((quiet + 1))
-      [ $quiet -ge 6 ] && return 0
-    else
-      quiet=0
-    fi
-    last=$n
+    n=$(st_trace_since "$name" "$mark" | sed -n 's/^[0-9.]* ocioso: //p' | tail -n 1)
+    [ -n "$n" ] && [ "$n" -ge "${ST_SENT[$name]:-0}" ] && return 0
     sleep 0.05
   done
   return 1
-}
-
-# st_outcome_shown NAME MARK: a line since MARK ends the confirmation: a message or technical line
-# other than blank ones, the next animal's prompt and the waiting message.
-st_outcome_shown() {
-  st_trace_since "$1" "$2" | grep -E '(mensagem|tecnica): .' |
-    grep -Evq 'mensagem: (Aguardando Leitura do BRINCO!|Aguardando a CONFIRMAÇÃO)'
-}
-
-# st_settle_commit NAME MARK: st_settle, and on until the confirmation's outcome is shown: while the
-# last line says that the station waits for the database's confirmation (it counts the seconds
-# until the commit's outcome is known), and while only the cleared lines and the next animal's
-# prompt are shown (a confirmation shows them before "CONFIRMADO!", and on a loaded machine the
-# pauses between outlast st_settle's quiet time). Ends when nothing more comes for 5 s.
-st_settle_commit() {
-  local name=$1 mark=$2 m limit
-  st_settle "$name" "$mark" || return 1
-  while st_trace_since "$name" "$mark" | tail -n 1 | grep -q 'mensagem: Aguardando a CONFIRMAÇÃO' ||
-    ! st_outcome_shown "$name" "$mark"; do
-    m=$(st_trace_count "$name")
-    limit=$((SECONDS + 5))
-    while [ "$(st_trace_count "$name")" = "$m" ] && [ $SECONDS -lt $limit ]; do sleep 0.05; done
-    [ "$(st_trace_count "$name")" = "$m" ] && return 0
-    st_settle "$name" "$m" || return 1
-  done
 }
 
 st_paced() {
@@ -100,7 +71,7 @@ st_paced() {
       mark=$(st_trace_count "$name")
       sent=$(date +%s.%N)
       st_scan "$name" 900000
-      st_settle_commit "$name" "$mark" || { echo "station $name shows nothing" >&2; return 1; }
+      st_settle "$name" "$mark" || { echo "station $name shows nothing" >&2; return 1; }
       lines=$(st_trace_since "$name" "$mark")
       shown=$(sed -n 's/^\([0-9.]*\) mensagem: Aguardando a CONFIRMAÇÃO.*/\1/p' <<<"$lines" | head -n 1)
       [ -n "$shown" ] && echo "waiting $i $sent $shown" >>"$results"

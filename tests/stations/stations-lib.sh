@@ -13,7 +13,7 @@ ST_WORK=$(mktemp -d /tmp/zanto-stations.XXXXXX)
 ST_DB=zst_$$
 ST_PIDS=()
 ST_ROLES=()
-declare -A ST_FD ST_HOSTPID ST_LOGIN ST_PASSWORD
+declare -A ST_FD ST_HOSTPID ST_LOGIN ST_PASSWORD ST_SENT
 
 st_sql() {  # st_sql DB [psql args...]: as the server's superuser
   local db=$1; shift
@@ -76,6 +76,7 @@ st_start() {
   ST_PIDS+=($!)
   exec {fd}>"$fifo"
   ST_FD[$name]=$fd
+  ST_SENT[$name]=0
   for _ in $(seq 100); do [ -e "$ST_WORK/$name.tty" ] && break; sleep 0.05; done
   mkdir -p "$ST_WORK/$name.work"
   env ClientName="$name" ZANTO_DB_PASSWORD="${ST_PASSWORD[$name]}" QT_QPA_PLATFORM=offscreen \
@@ -100,9 +101,10 @@ st_wait_idle() {
   return 1
 }
 
-# st_scan NAME LINE...: each line one reader packet.
+# st_scan NAME LINE...: each line one reader packet (counted in ST_SENT[NAME]).
 st_scan() {
   local name=$1; shift
+  ST_SENT[$name]=$((${ST_SENT[$name]:-0} + $#))
   printf '%s\n' "$@" >&"${ST_FD[$name]}"
 }
 

@@ -424,6 +424,29 @@ TEST_F(Transporte, RespostaAlemDoLimiteDeTamanhoERecusada) {
     EXPECT_LT(steady_clock::now() - inicio, milliseconds(1500));
 }
 
+// Waits until the server at URL has closed the connections this machine keeps to it: none
+// established any more, and one at least half closed by the server (CLOSE_WAIT in /proc/net/tcp).
+bool servidorFechouAsConexoes(const std::string& url) {
+    const unsigned porta = std::stoul(url.substr(url.rfind(':') + 1));
+    for (int tentativa = 0; tentativa < 500; ++tentativa) {
+        std::ifstream tabela("/proc/net/tcp");
+        std::string linha;
+        std::getline(tabela, linha);  // the header
+        int abertas = 0, fechadasPeloServidor = 0;
+        while (std::getline(tabela, linha)) {
+            std::istringstream campos(linha);
+            std::string indice, local, remoto, estado;
+            campos >> indice >> local >> remoto >> estado;
+            if (std::stoul(remoto.substr(remoto.find(':') + 1), nullptr, 16) != porta) continue;
+            if (estado == "01") ++abertas;               // ESTABLISHED
+            if (estado == "08") ++fechadasPeloServidor;  // CLOSE_WAIT
+        }
+        if (abertas == 0 && fechadasPeloServidor > 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 // Requests to one server share one kept-alive connection (the stand-in records the client's
 // port of each); a kept connection the server closed while idle is replaced without a failure.
 TEST_F(Transporte, ConexaoMantidaEntrePedidos) {
@@ -455,7 +478,7 @@ TEST_F(Transporte, ConexaoMantidaEntrePedidos) {
     banco.admin("DELETE FROM zanto_mat.integracao_api");
     configurar(fechaOciosas.url());
     token = transporte.AutenticacaoExceptionEcoTraceMETODO();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    ASSERT_TRUE(servidorFechouAsConexoes(fechaOciosas.url())) << "the idle connection stayed open";
     EXPECT_TRUE(transporte.ExecutarRequisicao(kTokenXAccess, token, "{}"));
     const auto lista = portas(fechaOciosas);
     ASSERT_EQ(lista.size(), 2u);
