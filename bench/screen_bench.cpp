@@ -9,7 +9,13 @@
 // expected text ("Brinco OK", or "Brinco já foi lido" for a registered tag). Counters, in ms:
 // p50, p95 and max to the paint; p95 until the screen is idle again (the reading's handler has
 // returned); the part of the time to the paint spent waiting for the database, and the share
-// outside it; statements per scan.
+// outside it; statements per scan. Where the time goes, from the event loop's own events (p50 and
+// p95 of each): read_ (packet written to the reader port's notifier firing: pty, kernel, wake-up),
+// handle_ (from there to the screen's last update request before the paint, less the database:
+// framing, queue, controller, widget updates), paint_ (from that update request to the message
+// label painted: the window's repaint up to the label).
+//   ZANTO_BENCH_TIMELINE=FILE  appends, for every scan, each event the application delivered
+//                              between the packet and the paint, with its time and receiver
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,8 +27,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +80,59 @@ private:
     bool pintado_ = false;
     Relogio::time_point quando_;
     std::chrono::nanoseconds banco_{0};
+};
+
+// Takes the times of the events that mark a reading's way to the screen: the reader port's
+// socket notifier firing, and the screen's update requests (each one a repaint of the window).
+// Watches every event of the application while armed, until the message label has painted.
+class Etapas : public QObject {
+public:
+    Etapas(const QWidget& tela, const FimDaPintura& pintura, std::FILE* linhaDoTempo)
+        : tela_(tela), pintura_(pintura), linhaDoTempo_(linhaDoTempo) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~Etapas() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    void armar(Relogio::time_point inicio) {
+        inicio_ = inicio;
+        lido_.reset();
+        atualizacao_.reset();
+        armado_ = true;
+        if (linhaDoTempo_) std::fprintf(linhaDoTempo_, "== scan\n");
+    }
+    void desarmar() { armado_ = false; }
+    std::optional<Relogio::time_point> lido() const { return lido_; }
+    std::optional<Relogio::time_point> atualizacao() const { return atualizacao_; }
+    std::chrono::nanoseconds bancoNaAtualizacao() const { return bancoNaAtualizacao_; }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        if (!armado_ || pintura_.pintado()) return false;
+        const auto agora = Relogio::now();
+        if (evento->type() == QEvent::SockAct && !lido_) lido_ = agora;
+        if (evento->type() == QEvent::UpdateRequest && alvo == &tela_) {
+            atualizacao_ = agora;
+            bancoNaAtualizacao_ = conexaoPrincipal().tempoNoServidor();
+        }
+        if (linhaDoTempo_)
+            std::fprintf(linhaDoTempo_, "%9.3f ms  db %9.3f ms  event %4d  %s %s\n",
+                         std::chrono::duration<double, std::milli>(agora - inicio_).count(),
+                         std::chrono::duration<double, std::milli>(
+                             conexaoPrincipal().tempoNoServidor())
+                             .count(),
+                         int(evento->type()), alvo->metaObject()->className(),
+                         alvo->objectName().toUtf8().constData());
+        return false;
+    }
+
+private:
+    const QWidget& tela_;
+    const FimDaPintura& pintura_;
+    std::FILE* linhaDoTempo_;
+    bool armado_ = false;
+    Relogio::time_point inicio_;
+    std::optional<Relogio::time_point> lido_, atualizacao_;
+    std::chrono::nanoseconds bancoNaAtualizacao_{0};
 };
 
 void tecla(QWidget* alvo, int codigo, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
@@ -166,7 +227,11 @@ void BM_PacoteAteTela(benchmark::State& state, Caso caso) {
     QTimer limite;
     limite.setSingleShot(true);
     QObject::connect(&limite, &QTimer::timeout, &pintura.laco, &QEventLoop::quit);
-    std::vector<double> atePintar, ateOcioso, noBanco;
+    std::FILE* linhaDoTempo = nullptr;
+    if (const char* arquivo = std::getenv("ZANTO_BENCH_TIMELINE"); arquivo && *arquivo)
+        linhaDoTempo = std::fopen(arquivo, "a");
+    Etapas etapas(*tela, pintura, linhaDoTempo);
+    std::vector<double> atePintar, ateOcioso, noBanco, leitura, tratamento, repintura;
     long long statements = 0;
     std::size_t proximo = 0;
     for (auto _ : state) {
@@ -181,6 +246,7 @@ void BM_PacoteAteTela(benchmark::State& state, Caso caso) {
         const long long statementsAntes = conexaoPrincipal().statementsSent();
         const auto bancoAntes = conexaoPrincipal().tempoNoServidor();
         const auto inicio = Relogio::now();
+        etapas.armar(inicio);
         if (!leitor.escrever(animal.leitura + "\r")) {
             state.SkipWithError("cannot write into the pseudo-terminal");
             break;
@@ -189,6 +255,7 @@ void BM_PacoteAteTela(benchmark::State& state, Caso caso) {
         pintura.laco.exec();
         const auto ocioso = Relogio::now();
         limite.stop();
+        etapas.desarmar();
         if (!pintura.pintado()) {
             state.SkipWithError(("no paint of \"" + esperado.toStdString() + "\" for " +
                                  animal.leitura + ": " + mensagem->text().toStdString())
@@ -202,6 +269,13 @@ void BM_PacoteAteTela(benchmark::State& state, Caso caso) {
         noBanco.push_back(
             std::chrono::duration<double>(pintura.bancoAtePintar() - bancoAntes).count() * 1000);
         statements += conexaoPrincipal().statementsSent() - statementsAntes;
+        if (etapas.lido() && etapas.atualizacao()) {
+            const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+            leitura.push_back(ms(*etapas.lido() - inicio));
+            tratamento.push_back(ms(*etapas.atualizacao() - *etapas.lido()) -
+                                 ms(etapas.bancoNaAtualizacao() - bancoAntes));
+            repintura.push_back(ms(pintura.quando() - *etapas.atualizacao()));
+        }
         const bool aceito = caso == Caso::NaoRegistrado
                                 ? op.leuBrinco &&
                                       tela->controlador().RegistroAbate.DIA.idDIA == animal.idDia
@@ -225,7 +299,14 @@ void BM_PacoteAteTela(benchmark::State& state, Caso caso) {
         state.counters["db_mean_ms"] = banco / n;
         state.counters["outside_db_pct"] = total > 0 ? 100 * (total - banco) / total : 0;
         state.counters["statements"] = double(statements) / n;
+        state.counters["read_p50_ms"] = percentil(leitura, 0.50);
+        state.counters["read_p95_ms"] = percentil(leitura, 0.95);
+        state.counters["handle_p50_ms"] = percentil(tratamento, 0.50);
+        state.counters["handle_p95_ms"] = percentil(tratamento, 0.95);
+        state.counters["paint_p50_ms"] = percentil(repintura, 0.50);
+        state.counters["paint_p95_ms"] = percentil(repintura, 0.95);
     }
+    if (linhaDoTempo) std::fclose(linhaDoTempo);
     tela->close();
     tela.reset();
     Library::instancia().LibExit();
