@@ -573,6 +573,7 @@ void BM_ConfirmacaoNaTelaCompleta(benchmark::State& state) {
         }
         FimDaPintura pintura(*mensagem);
         std::vector<double> tempos;
+        long long statements = 0;
         std::size_t proximo = 0;
         const auto falhar = [&](const std::string& texto) {
             state.SkipWithError((texto + ": " + mensagem->text().toStdString() + " " +
@@ -599,6 +600,7 @@ void BM_ConfirmacaoNaTelaCompleta(benchmark::State& state) {
             assentar();
 
             pintura.armar("CONFIRMADO!");
+            const long long statementsAntes = conexaoPrincipal().statementsSent();
             const auto inicio = Relogio::now();
             // Posted like a key from the keyboard, so that the confirmation runs in the loop
             // the paint ends.
@@ -612,6 +614,7 @@ void BM_ConfirmacaoNaTelaCompleta(benchmark::State& state) {
             const std::chrono::duration<double> tempo = pintura.quando() - inicio;
             state.SetIterationTime(tempo.count());
             tempos.push_back(tempo.count() * 1000);
+            statements += conexaoPrincipal().statementsSent() - statementsAntes;
             std::error_code semArquivo;
             const auto couro = std::filesystem::file_size(impressoras->arquivoCouro(), semArquivo);
             if (semArquivo || couro == 0) {
@@ -624,6 +627,7 @@ void BM_ConfirmacaoNaTelaCompleta(benchmark::State& state) {
             state.counters["p95_ms"] = percentil(tempos, 0.95);
             state.counters["max_ms"] = percentil(tempos, 1.0);
             state.counters["samples"] = double(tempos.size());
+            state.counters["statements"] = double(statements) / double(tempos.size());
             // The spooler passes the identification labels on after the screen has moved on:
             // each one must reach the printer.
             for (int i = 0; i < 100 && impressoras->recebidos() == 0; ++i)
