@@ -16,6 +16,9 @@
 // label painted: the window's repaint up to the label).
 //   ZANTO_BENCH_TIMELINE=FILE  appends, for every scan, each event the application delivered
 //                              between the packet and the paint, with its time and receiver
+// BM_ConfirmacaoNaTelaCompleta times a whole confirmation on the same screen (see its comment);
+// it needs the distant platform stand-in of bench/distance.sh (ZANTO_BENCH_DISTANT_PLATFORM,
+// ZANTO_BENCH_DISTANT_PLATFORM_PASSWORD, ZANTO_CA_FILE) and is skipped without it.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
