@@ -90,9 +90,11 @@ inline ResultSet escolherLote(Caso caso) {
 // 16-character DIAs of the lot (those a 15-digit reading stands for) in the case's state,
 // shuffled so that consecutive scans do not touch neighbouring index pages. `semDesclassificacao`
 // leaves out the DIAs disqualified before slaughter (their scan shows the reason instead of
-// "Brinco OK").
+// "Brinco OK"); `completos` keeps only DIAs with sex, age and breed, which a confirmation takes
+// from the DIA without asking the operator.
 inline std::vector<Animal> animaisDoLote(const Value& idLote, Caso caso,
-                                         bool semDesclassificacao = false) {
+                                         bool semDesclassificacao = false,
+                                         bool completos = false) {
     Query q(conexaoPrincipal(), std::string(R"(
         SELECT SUBSTR(D.NUMERO_DIA, 2) AS LEITURA, D.ID_DIA
           FROM zanto_pec.dia D
@@ -105,6 +107,9 @@ inline std::vector<Animal> animaisDoLote(const Value& idLote, Caso caso,
                   WHERE LC.ID_LOTE_ABATE = :LOTE)
            AND LENGTH(D.NUMERO_DIA) = 16 AND D.NUMERO_DIA LIKE '0%'
            AND )") + (semDesclassificacao ? "COALESCE(D.DESCLASSIFICADO, 0) = 0 AND " : "") +
+                                    (completos ? "D.SEXO IN ('M', 'F') AND D.ID_RACA IS NOT NULL "
+                                                 "AND D.IDADE_MESES IS NOT NULL AND "
+                                               : "") +
                                     (caso == Caso::NaoRegistrado ? "NOT " : "") +
                                     R"(EXISTS (
                  SELECT 1 FROM zanto_pec.registro_abate R

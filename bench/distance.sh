@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The confirmation with the traceability platform a network round trip away over TLS:
 # puts the platform stand-in in a network namespace behind a delay (bench/distance-lib.sh), then
-# runs scripts/bench.sh for confirmation_bench's BM_ConfirmacaoPlataformaDistante only, with the
-# client trusting the stand-in's certificate through ZANTO_CA_FILE. Reports p50, p95 and max.
+# runs scripts/bench.sh for confirmation_bench's BM_ConfirmacaoPlataformaDistante and
+# screen_bench's BM_ConfirmacaoNaTelaCompleta only, with the client trusting the stand-in's
+# certificate through ZANTO_CA_FILE. Reports p50, p95 and max.
 # Everything started here is stopped at the end, also on failure.
 #   bench/distance.sh [--one-way-ms N] [BENCH.SH OPTION...]
 #     --one-way-ms    delay each way (default 50: a round trip of 100 ms)
@@ -52,9 +53,11 @@ SENHA=$(random_secret)
 ZANTO_PLATFORM_PASSWORD=$SENHA dist_start "$ESPERA" demo@frigo.example --cnpj 12345678000190
 echo "== platform stand-in at $DIST_URL, $ESPERA ms each way (delay by $DIST_DELAY), TLS"
 
+# The rows that need the distant stand-in: the confirmation in the controller, and everything the
+# operator waits for on the Qt screen (screen_bench).
 ZANTO_BENCH_DISTANT_PLATFORM=$DIST_URL ZANTO_BENCH_DISTANT_PLATFORM_PASSWORD=$SENHA \
-  ZANTO_CA_FILE=$DIST_CA ZANTO_BENCH_FILTER=BM_ConfirmacaoPlataformaDistante \
-  "$ROOT/scripts/bench.sh" "${ARGS[@]}" confirmation_bench &
+  ZANTO_CA_FILE=$DIST_CA ZANTO_BENCH_FILTER='BM_ConfirmacaoPlataformaDistante|BM_ConfirmacaoNaTelaCompleta' \
+  "$ROOT/scripts/bench.sh" "${ARGS[@]}" confirmation_bench screen_bench &
 BENCH=$!
 status=0
 wait "$BENCH" || status=$?

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QWidget>
 #include <string>
 
 #include "state/CheckpointView.h"
@@ -25,6 +26,13 @@ inline QString corCss(Cor cor) {
         case Cor::Preto: return "black";
     }
     return "black";
+}
+
+// Gives the widget a style sheet only when it differs from the one it has: setting a sheet
+// repolishes the widget and its children (a list's popup, scroll bars) and repaints it even when
+// the text is the same, and the screen sets the same colours over and over on every reading.
+inline void definirEstilo(QWidget* w, const QString& estilo) {
+    if (w->styleSheet() != estilo) w->setStyleSheet(estilo);
 }
 
 inline QFont fonte(int pontos, bool negrito) {

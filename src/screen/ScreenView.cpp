@@ -45,7 +45,7 @@ void TF_PontoControleRastreabilidade1::mensagem(const std::string& texto, Cor co
 }
 
 void TF_PontoControleRastreabilidade1::corMensagem(Cor cor) {
-    lblMensagem_->setStyleSheet("color: " + corCss(cor) + ";");
+    definirEstilo(lblMensagem_, "color: " + corCss(cor) + ";");
 }
 
 void TF_PontoControleRastreabilidade1::mensagemTecnica(const std::string& texto, Cor cor,
@@ -54,7 +54,7 @@ void TF_PontoControleRastreabilidade1::mensagemTecnica(const std::string& texto,
     rastrearTela("tecnica", texto);
     QString estilo = "color: " + corCss(cor) + ";";
     if (tamanhoFonte > 0) estilo += QString(" font-size: %1pt;").arg(tamanhoFonte);
-    lblMensagemTecnica_->setStyleSheet(estilo);
+    definirEstilo(lblMensagemTecnica_, estilo);
 }
 
 void TF_PontoControleRastreabilidade1::definirTituloCracha(const std::string& titulo,
@@ -110,9 +110,9 @@ void TF_PontoControleRastreabilidade1::colorirCampo(Area area, Cor cor) {
     QWidget* campo = area == Area::Desclassificacao ? edtMotivos_ : areas_[area].campo;
     if (!campo) return;
     if (cor == Cor::Vermelho)
-        campo->setStyleSheet("background: red; color: white;");
+        definirEstilo(campo, "background: red; color: white;");
     else
-        campo->setStyleSheet("color: " + corCss(cor) + ";");
+        definirEstilo(campo, "color: " + corCss(cor) + ";");
 }
 
 void TF_PontoControleRastreabilidade1::definirLayoutGeneroCarimbo(LayoutGeneroCarimbo layout) {

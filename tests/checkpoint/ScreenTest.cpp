@@ -170,6 +170,44 @@ TEST_F(TelaReal, OperadorDigitaLoteBrincoECracha) {
     tela->close();
 }
 
+// The colours the controller gives the message lines and a field take effect at each step, also
+// when a step repeats the colour before it or returns to an earlier one.
+TEST_F(TelaReal, CoresDasLinhasDeMensagemEDosCamposSeguemCadaPasso) {
+    abrir();
+    auto* mensagem = componente<QLabel>("lblMensagem");
+    auto* tecnica = componente<QLabel>("lblMensagemTecnica");
+    auto* brinco = componente<QLineEdit>("edtBrinco");
+    const auto cor = [](QWidget* w, QPalette::ColorRole papel) {
+        w->ensurePolished();
+        return w->palette().color(papel);
+    };
+    // A red field is white on red; otherwise the field's text takes the colour.
+    const struct {
+        Cor cor;
+        QColor texto;
+    } passos[] = {
+        {Cor::Vermelho, Qt::red}, {Cor::Vermelho, Qt::red}, {Cor::Branco, Qt::white},
+        {Cor::Azul, Qt::blue},    {Cor::Vermelho, Qt::red}, {Cor::Branco, Qt::white},
+    };
+    const QColor fundoNormal = cor(brinco, QPalette::Base);
+    int passo = 0;
+    for (const auto& p : passos) {
+        SCOPED_TRACE(passo++);
+        tela->mensagem("texto", p.cor);
+        tela->mensagemTecnica("tecnica", p.cor, 0);
+        tela->colorirCampo(Area::Brinco, p.cor);
+        EXPECT_EQ(cor(mensagem, QPalette::WindowText), p.texto);
+        EXPECT_EQ(cor(tecnica, QPalette::WindowText), p.texto);
+        if (p.cor == Cor::Vermelho) {
+            EXPECT_EQ(cor(brinco, QPalette::Base), QColor(Qt::red));
+            EXPECT_EQ(cor(brinco, QPalette::Text), QColor(Qt::white));
+        } else {
+            EXPECT_EQ(cor(brinco, QPalette::Base), fundoNormal);
+            EXPECT_EQ(cor(brinco, QPalette::Text), p.texto);
+        }
+    }
+}
+
 TEST_F(TelaReal, PacoteDoLeitorSerialChegaATela) {
     AmbienteSerial ambiente;
     Pty leitor;
