@@ -25,40 +25,6 @@ namespace {
 using namespace std::chrono;
 using teste::PlataformaSimulada;
 
-int portaDaUrl(const std::string& url) {
-    return std::stoi(url.substr(url.rfind(':') + 1));
-}
-
-// The local ports of this machine's established TCP connections to 127.0.0.1:porta.
-std::set<int> conexoesAbertas(int porta) {
-    char servidor[32];
-    std::snprintf(servidor, sizeof servidor, "0100007F:%04X", porta);
-    std::set<int> portas;
-    std::ifstream tabela("/proc/net/tcp");
-    std::string linha;
-    std::getline(tabela, linha);  // titles
-    while (std::getline(tabela, linha)) {
-        std::istringstream campos(linha);
-        std::string indice, local, remoto, estado;
-        campos >> indice >> local >> remoto >> estado;
-        if (estado != "01" || remoto != servidor) continue;
-        portas.insert(std::stoi(local.substr(local.find(':') + 1), nullptr, 16));
-    }
-    return portas;
-}
-
-// The one connection opened ahead to the server, once it is up (fails the test after 10 s).
-int conexaoAquecida(int porta) {
-    const auto fim = steady_clock::now() + seconds(10);
-    while (steady_clock::now() < fim) {
-        const auto portas = conexoesAbertas(porta);
-        if (portas.size() == 1) return *portas.begin();
-        std::this_thread::sleep_for(milliseconds(20));
-    }
-    ADD_FAILURE() << "no connection opened ahead to port " << porta;
-    return -1;
-}
-
 // The client ports of the requests the stand-in recorded, once it has recorded `quantos` (a
 // request answered late is recorded when its answer goes out).
 std::vector<int> portasRegistradas(const PlataformaSimulada& plataforma, std::size_t quantos) {
@@ -149,7 +115,8 @@ TEST_F(ConexaoAquecida, PedidosIguaisAosDoCaminhoNormalNumaSoConexao) {
         for (const auto& p : pedidos) normais.push_back(desfecho(p));
         http::liberarConexoes();
         http::aquecerConexao(modelo(plataforma));
-        const int aquecida = conexaoAquecida(portaDaUrl(plataforma.url()));
+        const int aquecida = teste::conexaoAquecida(teste::portaDaUrl(plataforma.url()));
+        ASSERT_NE(aquecida, -1);
         EXPECT_EQ(plataforma.registros().size(), pedidos.size());  // opening sends nothing
         for (std::size_t i = 0; i < pedidos.size(); ++i)
             EXPECT_EQ(desfecho(pedidos[i]), normais[i]) << i;
@@ -248,7 +215,8 @@ TEST_F(ConexaoAquecida, RespostasComoNoCaminhoNormal) {
 
         http::liberarConexoes();
         http::aquecerConexao(modelo(plataforma));
-        const int aquecida = conexaoAquecida(portaDaUrl(plataforma.url()));
+        const int aquecida = teste::conexaoAquecida(teste::portaDaUrl(plataforma.url()));
+        ASSERT_NE(aquecida, -1);
         const auto inicio = steady_clock::now();
         EXPECT_EQ(desfecho(comPrazo()), c.esperado);
         const auto decorrido = steady_clock::now() - inicio;
@@ -279,7 +247,8 @@ TEST_F(ConexaoAquecida, FechadaPeloServidorOciosaOPedidoVaiNumaNova) {
     opcoes.insert(opcoes.end(), {"--keep-alive-timeout", "1", "--fault", "not-success"});
     PlataformaSimulada plataforma(opcoes);
     http::aquecerConexao(modelo(plataforma));
-    const int aquecida = conexaoAquecida(portaDaUrl(plataforma.url()));
+    const int aquecida = teste::conexaoAquecida(teste::portaDaUrl(plataforma.url()));
+    ASSERT_NE(aquecida, -1);
     std::this_thread::sleep_for(milliseconds(1600));
     http::Requisicao pedido = modelo(plataforma);
     pedido.url += "api/x";
