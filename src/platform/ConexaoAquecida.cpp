@@ -321,6 +321,7 @@ std::optional<Resposta> ConexaoAquecida::trocar(const Requisicao& requisicao) {
 
     bool recebeuAlgo = false;
     bool fimDaConexao = false;
+    bool sobra = false;
     auto ultimaAtividade = Relogio::now();
     char bloco[16384];
     while (!leitura.completa) {
@@ -345,7 +346,9 @@ std::optional<Resposta> ConexaoAquecida::trocar(const Requisicao& requisicao) {
         recebeuAlgo = true;
         ultimaAtividade = Relogio::now();
         fimDaConexao = n == 0;  // a reply without a length ends with the connection
-        http_parser_execute(&parser, &regras, bloco, n);
+        const std::size_t lidosAqui = http_parser_execute(&parser, &regras, bloco, n);
+        // Bytes after the reply were never asked for: the connection is not used again.
+        if (leitura.completa && lidosAqui < n) sobra = true;
         const auto erro = HTTP_PARSER_ERRNO(&parser);
         if (leitura.excedeu) throw respostaGrande(requisicao.tamanhoMaximoResposta);
         if (erro != HPE_OK && erro != HPE_PAUSED)
@@ -355,7 +358,7 @@ std::optional<Resposta> ConexaoAquecida::trocar(const Requisicao& requisicao) {
         if (fimDaConexao && !leitura.completa)
             throw ErroTransporte("O servidor fechou a conexão antes do fim da resposta", false);
     }
-    reutilizavel_ = conectada_ = !fimDaConexao && http_should_keep_alive(&parser) != 0;
+    reutilizavel_ = conectada_ = !fimDaConexao && !sobra && http_should_keep_alive(&parser) != 0;
 
     Resposta resposta;
     resposta.status = leitura.status;

@@ -1,14 +1,12 @@
 // Ear-tag, badge and RFID readings against the demo database: short numbers, padding, duplicate
 // checks, pseudo tags and the exhausted lot.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "checkpoint/DialogueFixture.h"
 #include "data/GlobalLibrary.h"
 #include "platform/Http.h"
+#include "support/SocketOuvinte.h"
 
 namespace zanto::teste {
 namespace {
@@ -371,21 +369,14 @@ TEST_F(DialogueExhaustedLot, EarTagWithoutALotIsRefused) {
 // listening socket here: what reaches it is seen directly.
 TEST_F(Dialogo, BrincoAceitoAbreAConexaoDaPlataforma) {
     http::liberarConexoes();
-    const int plataforma = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in endereco{};
-    endereco.sin_family = AF_INET;
-    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(plataforma, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
-    ASSERT_EQ(listen(plataforma, 4), 0);
-    socklen_t tamanho = sizeof endereco;
-    getsockname(plataforma, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+    const SocketOuvinte plataforma;
     banco.admin(
         "INSERT INTO zanto_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) "
         "VALUES (7, 'ECOTRACE', 'u', 's', 'http://127.0.0.1:" +
-        std::to_string(ntohs(endereco.sin_port)) + "')");
+        std::to_string(plataforma.porta()) + "')");
     // Whether a connection arrives within the time.
     const auto chega = [&](int ms) {
-        pollfd p{plataforma, POLLIN, 0};
+        pollfd p{plataforma.fd(), POLLIN, 0};
         return ::poll(&p, 1, ms) == 1;
     };
     mostrarEEscolherLote(0);
@@ -395,13 +386,12 @@ TEST_F(Dialogo, BrincoAceitoAbreAConexaoDaPlataforma) {
     ler(kBrinco7);
     EXPECT_EQ(mensagem(), "Brinco OK");
     ASSERT_TRUE(chega(5000));
-    const int conexao = accept(plataforma, nullptr, nullptr);
+    const int conexao = accept(plataforma.fd(), nullptr, nullptr);
     ASSERT_GE(conexao, 0);
     pollfd p{conexao, POLLIN, 0};
     EXPECT_EQ(::poll(&p, 1, 300), 0);  // nothing sent on it
     ::close(conexao);
     http::liberarConexoes();
-    ::close(plataforma);
 }
 
 }  // namespace

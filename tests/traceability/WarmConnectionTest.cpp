@@ -1,10 +1,6 @@
 // Connections opened ahead of their requests (http::aquecerConexao): the requests they carry,
 // the replies read on them, and what happens when they cannot be used.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +14,7 @@
 
 #include "PlatformSupport.h"
 #include "platform/Http.h"
+#include "support/SocketOuvinte.h"
 
 namespace zanto {
 namespace {
@@ -263,29 +260,10 @@ TEST_F(ConexaoAquecida, FechadaPeloServidorOciosaOPedidoVaiNumaNova) {
 // Opening a connection to a platform that refuses, or accepts and never answers the TLS
 // handshake, returns at once; the request afterwards comes to what it would without it.
 TEST_F(ConexaoAquecida, PlataformaMortaNaoPrendeQuemAqueceNemMudaODesfecho) {
-    // A port with a listening socket that never answers: the TCP handshake completes in the
-    // kernel, the TLS one never does.
-    const int mudo = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in endereco{};
-    endereco.sin_family = AF_INET;
-    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(mudo, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
-    ASSERT_EQ(listen(mudo, 8), 0);
-    socklen_t tamanho = sizeof endereco;
-    getsockname(mudo, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
-    const int portaMuda = ntohs(endereco.sin_port);
-    // A port nothing listens on.
-    const int livre = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in outro{};
-    outro.sin_family = AF_INET;
-    outro.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(livre, reinterpret_cast<sockaddr*>(&outro), sizeof outro);
-    tamanho = sizeof outro;
-    getsockname(livre, reinterpret_cast<sockaddr*>(&outro), &tamanho);
-    const int portaLivre = ntohs(outro.sin_port);
-    ::close(livre);
-
-    for (const int porta : {portaLivre, portaMuda}) {
+    // A port nothing listens on, and one where the TCP handshake completes in the kernel and the
+    // TLS one never does.
+    const teste::SocketOuvinte livre(false), mudo;
+    for (const int porta : {livre.porta(), mudo.porta()}) {
         SCOPED_TRACE(porta);
         http::Requisicao pedido;
         pedido.url = "https://127.0.0.1:" + std::to_string(porta) + "/api/x";
@@ -311,22 +289,14 @@ TEST_F(ConexaoAquecida, PlataformaMortaNaoPrendeQuemAqueceNemMudaODesfecho) {
         // At most the opening's connect limit waited for, then the request's own.
         EXPECT_LT(steady_clock::now() - inicio, milliseconds(3500));
     }
-    ::close(mudo);
 }
 
 // A process that ends while a connection is being opened stops it and exits cleanly; so does
 // one that closes its connections meanwhile.
 TEST(ConexaoAquecidaFimDoProcesso, AberturaEmCursoNaoImpedeASaida) {
-    const int mudo = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in endereco{};
-    endereco.sin_family = AF_INET;
-    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(mudo, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
-    ASSERT_EQ(listen(mudo, 8), 0);
-    socklen_t tamanho = sizeof endereco;
-    getsockname(mudo, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+    const teste::SocketOuvinte mudo;
     http::Requisicao modelo;
-    modelo.url = "https://127.0.0.1:" + std::to_string(ntohs(endereco.sin_port)) + "/";
+    modelo.url = "https://127.0.0.1:" + std::to_string(mudo.porta()) + "/";
     modelo.limiteConexaoMs = 30000;
     EXPECT_EXIT(
         {
@@ -334,13 +304,14 @@ TEST(ConexaoAquecidaFimDoProcesso, AberturaEmCursoNaoImpedeASaida) {
             std::this_thread::sleep_for(milliseconds(100));
             const auto inicio = steady_clock::now();
             http::liberarConexoes();
-            if (steady_clock::now() - inicio > milliseconds(500)) std::_Exit(3);
+            // Well before the 30 s connect limit (loading the trust store, slow under the
+            // sanitizers, is the one step that cannot be cut short).
+            if (steady_clock::now() - inicio > seconds(3)) std::_Exit(3);
             http::aquecerConexao(modelo);
             std::this_thread::sleep_for(milliseconds(100));
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    ::close(mudo);
 }
 
 }  // namespace
