@@ -103,10 +103,13 @@ if [ "$PASSO" -gt 0 ] && [ "$FALHANDO" != 1 ]; then
     [ -n "$filhos" ] && kill $filhos 2>/dev/null
   done
 fi
+fim=$(date +%s.%N)
 # The extra animals are read after the last registration: wait until every station rests.
 for s in "${ESTACOES[@]}"; do st_wait_idle "$s" 2 60 || st_fail "station $s did not come to rest"; done
-fim=$(date +%s.%N)
 if [ "$FALHANDO" = 1 ]; then
+  # Its readers are done when their lines are sent: the run ends when the stations rest (less
+  # the 2 s of rest asked for).
+  fim=$(awk -v t="$(date +%s.%N)" 'BEGIN { printf "%.3f", t - 2 }')
   total=$(contar)
   [ "$total" = 0 ] || st_fail "the platform refused every try, yet the lot holds $total registrations"
   lidos=$(( (cabecas + 2) * K ))
