@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -32,6 +33,7 @@
 #include "data/Helpers.h"
 #include "host/Library.h"
 #include "labels/ImpressaoEtiquetas.h"
+#include "platform/Http.h"
 #include "platform/Query.h"
 #include "registration/RegistrationRules.h"
 #include "support/MemoryView.h"
@@ -76,7 +78,12 @@ enum class Plataforma {
     ForaDoAr,
     Travada,
     Goteja,
-    Distante
+    Distante,
+    // At line pace: every sample after the station's connections are released and the station
+    // has idled for the platform's idle limit, then the ear tag is read (the platform's
+    // connection opened ahead, or not) and the operator takes a moment before F12.
+    DistanteRitmoDaLinha,
+    DistanteRitmoDaLinhaSemAbrirAntes
 };
 
 // Points the database's platform configuration at the stand-in.
@@ -132,6 +139,14 @@ std::string descricao(Plataforma modo, bool comEtiquetas) {
         case Plataforma::Travada: return texto + "silent, until rolled back";
         case Plataforma::Goteja: return texto + "trickling, until rolled back";
         case Plataforma::Distante: return texto + "TLS one round trip away, kept connection";
+        case Plataforma::DistanteRitmoDaLinha:
+            return texto +
+                   "TLS one round trip away, line pace: connections released, idle for the "
+                   "platform's idle limit, connection opened at the ear tag (untimed)";
+        case Plataforma::DistanteRitmoDaLinhaSemAbrirAntes:
+            return texto +
+                   "TLS one round trip away, line pace: connections released, idle for the "
+                   "platform's idle limit, nothing opened ahead (a cold connection)";
     }
     return texto;
 }
@@ -145,7 +160,18 @@ void medirConfirmacoes(benchmark::State& state, Plataforma modo, bool comEtiquet
     }
     const char* distante = std::getenv("ZANTO_BENCH_DISTANT_PLATFORM");
     const char* senhaDistante = std::getenv("ZANTO_BENCH_DISTANT_PLATFORM_PASSWORD");
-    if (modo == Plataforma::Distante && (!distante || !*distante || !senhaDistante)) {
+    const bool ritmoDaLinha = modo == Plataforma::DistanteRitmoDaLinha ||
+                              modo == Plataforma::DistanteRitmoDaLinhaSemAbrirAntes;
+    const bool longe = modo == Plataforma::Distante || ritmoDaLinha;
+    // The platform's idle limit (the stand-in's --keep-alive-timeout) and the operator's moment
+    // between the ear tag and F12, for the line-pace rows.
+    const auto milissegundos = [](const char* nome, long padrao) {
+        const char* texto = std::getenv(nome);
+        return std::chrono::milliseconds(texto && *texto ? std::atol(texto) : padrao);
+    };
+    const auto ocioso = milissegundos("ZANTO_BENCH_PLATFORM_IDLE_MS", 1000);
+    const auto pausaOperador = milissegundos("ZANTO_BENCH_OPERATOR_PAUSE_MS", 500);
+    if (longe && (!distante || !*distante || !senhaDistante)) {
         state.SkipWithError(
             "no distant platform stand-in: ZANTO_BENCH_DISTANT_PLATFORM and "
             "ZANTO_BENCH_DISTANT_PLATFORM_PASSWORD are not set (bench/distance.sh sets them up)");
@@ -154,7 +180,7 @@ void medirConfirmacoes(benchmark::State& state, Plataforma modo, bool comEtiquet
     Library::instancia().iniciar();
     Library::instancia().DBSyncXE(conexao);
     std::unique_ptr<teste::PlataformaSimulada> simulada;
-    if (modo == Plataforma::Distante) {
+    if (longe) {
         apontarPlataforma(distante, senhaDistante);
     } else if (modo != Plataforma::Nenhuma) {
         std::vector<std::string> falha;
@@ -167,7 +193,7 @@ void medirConfirmacoes(benchmark::State& state, Plataforma modo, bool comEtiquet
     }
     const bool deveConfirmar = modo == Plataforma::Nenhuma || modo == Plataforma::Entregue ||
                                modo == Plataforma::RespostasDivididas ||
-                               modo == Plataforma::Distante;
+                               longe;
 
     // The company's lot with most animals left, and those animals.
     ResultSet lote = Query(conexaoPrincipal(), R"(
@@ -281,6 +307,12 @@ void medirConfirmacoes(benchmark::State& state, Plataforma modo, bool comEtiquet
         view.definirTexto(Campo::Sexo, a.sexo.toString());
         view.definirTexto(Campo::Idade, a.codigoIdade.toString());
         view.linhaMensagem = {};
+        if (ritmoDaLinha) {
+            http::liberarConexoes();
+            std::this_thread::sleep_for(ocioso);
+            if (modo == Plataforma::DistanteRitmoDaLinha) regras.AquecerPlataforma();
+            std::this_thread::sleep_for(pausaOperador);
+        }
 
         const long long antes = conexaoPrincipal().statementsSent();
         const auto inicio = std::chrono::steady_clock::now();
@@ -351,6 +383,14 @@ void BM_ConfirmacaoPlataformaGoteja(benchmark::State& state) {
 void BM_ConfirmacaoPlataformaDistante(benchmark::State& state) {
     medirConfirmacoes(state, Plataforma::Distante, false);
 }
+// The same at line pace: idle before each animal, the connection opened when its ear tag is read.
+void BM_ConfirmacaoPlataformaDistanteRitmoDaLinha(benchmark::State& state) {
+    medirConfirmacoes(state, Plataforma::DistanteRitmoDaLinha, false);
+}
+// At line pace without opening the connection ahead: what every confirmation cost before.
+void BM_ConfirmacaoPlataformaDistanteRitmoDaLinhaSemAbrirAntes(benchmark::State& state) {
+    medirConfirmacoes(state, Plataforma::DistanteRitmoDaLinhaSemAbrirAntes, false);
+}
 BENCHMARK(BM_Confirmacao)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfirmacaoPlataformaEntregue)
     ->UseManualTime()
@@ -373,6 +413,14 @@ BENCHMARK(BM_ConfirmacaoPlataformaGoteja)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfirmacaoPlataformaDistante)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfirmacaoPlataformaDistanteRitmoDaLinha)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfirmacaoPlataformaDistanteRitmoDaLinhaSemAbrirAntes)
     ->UseManualTime()
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);

@@ -8,20 +8,28 @@
 # confirmations per second, the checks of the concurrency test (no duplicates, head count kept)
 # and the longest wait of a station for another station's confirmation, from the server's
 # lock-wait log (deadlock_timeout 1 ms, so every wait of 1 ms or more is logged with its length).
-#   bench/stations.sh [--stations K] [--one-way-ms N] [ANIMALS_PER_STATION]
+#   bench/stations.sh [--stations K] [--one-way-ms N] [--pace-ms P] [--platform-fault KIND]
+#                     [ANIMALS_PER_STATION]
 #     defaults: 4 stations, 50 ms each way (--one-way-ms 0: no delay, still TLS), 500 animals
+#     --pace-ms         each station reads an animal every P ms (line pace: the ear tag, then
+#                       half way the badge and F12), instead of as fast as its reader sends
+#     --platform-fault  the stand-in plays this fault on every request (e.g. refuse): every
+#                       confirmation is rolled back; reports the run and the lock waits
 #   ZANTO_BENCH_BUILD_DIR   build folder (default build-bench)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/pg-lib.sh"
 . "$ROOT/bench/distance-lib.sh"
-K=4 ESPERA=50 N=500
+K=4 ESPERA=50 N=500 PASSO=0 FALHA=""
 while [ $# -gt 0 ]; do
   case $1 in
-    --stations|--one-way-ms)
+    --stations|--one-way-ms|--pace-ms)
       [ $# -ge 2 ] && [[ $2 =~ ^[0-9]+$ ]] || { echo "stations.sh: $1 needs a number" >&2; exit 2; }
-      if [ "$1" = --stations ]; then K=$2; else ESPERA=$2; fi
+      case $1 in --stations) K=$2 ;; --one-way-ms) ESPERA=$2 ;; *) PASSO=$2 ;; esac
       shift 2 ;;
+    --platform-fault)
+      [ $# -ge 2 ] || { echo "stations.sh: --platform-fault needs a kind" >&2; exit 2; }
+      FALHA=$2; shift 2 ;;
     -*) echo "stations.sh: unknown option $1" >&2; exit 2 ;;
     *) [[ $1 =~ ^[0-9]+$ ]] || { echo "stations.sh: animals per station must be a number" >&2; exit 2; }
        N=$1; shift ;;
@@ -52,7 +60,8 @@ load_host_database zanto_template
 # The platform stand-in at a distance with a password of this run; the demo's configuration
 # (127.0.0.1:8780) is pointed at it.
 PLATFORM_PASSWORD=$(random_secret)
-ZANTO_PLATFORM_PASSWORD=$PLATFORM_PASSWORD dist_start "$ESPERA" ponto1@frigorifico-demo.example
+ZANTO_PLATFORM_PASSWORD=$PLATFORM_PASSWORD dist_start "$ESPERA" ponto1@frigorifico-demo.example \
+  ${FALHA:+--fault "$FALHA"}
 PLATFORM_URL=$DIST_URL
 ZANTO_PLATFORM_PASSWORD=$PLATFORM_PASSWORD PLATFORM_URL=$PLATFORM_URL psql -X -q -v ON_ERROR_STOP=1 -d zanto_template <<'SQL'
 \getenv senha ZANTO_PLATFORM_PASSWORD
@@ -67,6 +76,9 @@ printf '[platform]\nca_file = %s\n' "$DIST_CA" >"$WORK/settings.ini"
 export ZANTO_SETTINGS=$WORK/settings.ini
 export ZANTO_TEST_PGHOST=$WORK ZANTO_TEST_PGPORT=5432 ZANTO_TEST_ADMIN_PASSWORD=$PGPASSWORD
 export ZANTO_TEST_TEMPLATE=zanto_template ST_TIMEOUT=1800 ST_SEQUENCE=date-company
+export ST_PACE_MS=$PASSO ST_PLATFORM_FAILING=$([ -n "$FALHA" ] && echo 1 || echo 0)
+[ "$PASSO" -gt 0 ] && echo "== line pace: an animal every $PASSO ms per station"
+[ -n "$FALHA" ] && echo "== the platform stand-in plays the fault $FALHA on every request"
 
 echo "== $K stations, $N animals each"
 "$ROOT/tests/stations/check_concurrency.sh" "$BUILD/bin/zanto-host" "$BUILD/bin/zanto-reader-sim" "$N" "$K" \

@@ -167,6 +167,27 @@ bool Plataforma::aplicarFalha(const httplib::Request& req, httplib::Response& re
                 return sink.write(bloco.data(), std::min(bloco.size(), kTamanhoEnorme - offset));
             });
             return true;
+        case Falha::EmPedacos: {
+            // The normal answer, in small chunks: length known only by reading them all.
+            const std::string corpo =
+                Json{{"msg", "Recebido: " + req.method + " " + req.path}, {"success", true}}.dump();
+            res.status = 200;
+            res.set_chunked_content_provider(
+                "application/json", [corpo](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= corpo.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(corpo.data() + offset,
+                                      std::min<size_t>(7, corpo.size() - offset));
+                });
+            return true;
+        }
+        case Falha::Fechar:
+            responderJson(res, 200,
+                          {{"msg", "Recebido: " + req.method + " " + req.path}, {"success", true}});
+            res.set_header("Connection", "close");
+            return true;
         case Falha::Lento:
             esperar(config_.atrasoFalhaMs);
             return false;

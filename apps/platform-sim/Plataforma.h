@@ -30,6 +30,8 @@ enum class Falha {
     Enorme,   // a 100 MiB body, streamed
     Lento,    // the whole (normal) reply after atrasoFalhaMs
     BytesInvalidos,
+    EmPedacos,  // the normal answer's body in chunks of a few bytes (chunked transfer coding)
+    Fechar,     // the normal answer with "Connection: close", then the connection closed
 };
 
 struct ConfiguracaoPlataforma {

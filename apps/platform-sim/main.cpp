@@ -56,6 +56,8 @@ const char* kUso =
     "                  huge          200 with a 100 MiB body, streamed in chunks\n"
     "                  slow          the normal answer, after --fault-delay MS (default 3000)\n"
     "                  invalid-bytes 200 with a body that is no valid UTF-8 and holds a NUL\n"
+    "                  chunked       the normal answer, its body sent in chunks of 7 bytes\n"
+    "                  close         the normal answer with Connection: close, then it closes\n"
     "  --fault-count N only the first N requests get the fault, later ones the normal answer\n"
     "  --fault-path P  only requests whose path starts with P get the fault\n"
     "  --fault-delay MS  the slow fault's wait\n"
@@ -83,6 +85,8 @@ Falha lerFalha(const std::string& nome) {
     if (nome == "huge") return Falha::Enorme;
     if (nome == "slow") return Falha::Lento;
     if (nome == "invalid-bytes") return Falha::BytesInvalidos;
+    if (nome == "chunked") return Falha::EmPedacos;
+    if (nome == "close") return Falha::Fechar;
     throw std::invalid_argument("unknown fault: " + nome);
 }
 

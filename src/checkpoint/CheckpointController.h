@@ -140,6 +140,7 @@ class CheckpointController : public CheckpointState, public PassosDialogo {
 
   private:
     void abrirConsultaPlataforma();
+    void aquecerPlataforma();
     void carregarListaRacas();
     void carregarLegendaIdade();
     void reabrirConsultaGraficos();

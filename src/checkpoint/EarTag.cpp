@@ -284,6 +284,7 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
     AtualizarConfirmacao();
     regras.BuscarLinhaAbate();
     view.processarPinturas();
+    aquecerPlataforma();
 }
 
 void CheckpointController::LerCracha(const std::string& cracha) {
@@ -321,6 +322,19 @@ void CheckpointController::LerCracha(const std::string& cracha) {
     }
     AtualizarConfirmacao();
     view.processarPinturas();
+    aquecerPlataforma();
+}
+
+// Once the ear tag is accepted the confirmation is seconds away: the platform's connection is
+// opened meanwhile, in the background, and opened again at a later reading if the platform has
+// closed it. Nothing of it shows; a failure leaves the confirmation to connect as it would.
+void CheckpointController::aquecerPlataforma() {
+    if (!operacaoTela.leuBrinco) return;
+    try {
+        if (integracaoPlataformaConfigurada()) regras.AquecerPlataforma();
+    } catch (const std::exception&) {
+        // The database failing here is met, and told, by the next operation.
+    }
 }
 
 void CheckpointController::ProcessarLeituraRFID(const std::string& leitura) {

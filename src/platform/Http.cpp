@@ -1,5 +1,8 @@
 #include "platform/Http.h"
 
+#include "platform/ConexaoAquecida.h"
+#include "platform/HttpInterno.h"
+
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -18,6 +21,8 @@
 #include <sstream>
 
 namespace zanto::http {
+
+using namespace interno;
 
 namespace {
 
@@ -110,10 +115,14 @@ struct LiberaLista {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-void iniciarCurl() {
+}  // namespace
+
+void interno::iniciarCurl() {
     static std::once_flag uma;
     std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+namespace {
 
 // The handles kept for the process: the multi handle holds the open connections and the name
 // cache, the easy handle the TLS sessions. One request uses them at a time; a request made while
@@ -145,13 +154,9 @@ Reservatorio& reservatorio() {
 // How long after a failed lookup of a host its kept address is used without asking again.
 constexpr auto kSemServidorDeNomes = std::chrono::seconds(60);
 
-// The host and port a URL names; an empty host when it names an address already.
-struct Destino {
-    std::string host;
-    std::string porta;
-};
+}  // namespace
 
-Destino destinoDaUrl(const std::string& url) {
+interno::Destino interno::destinoDaUrl(const std::string& url) {
     Destino d;
     CURLU* u = curl_url();
     if (!u) return d;
@@ -173,6 +178,8 @@ Destino destinoDaUrl(const std::string& url) {
     if (numerico) d.host.clear();
     return d;
 }
+
+namespace {
 
 // The last address each host answered from, and when its lookup last failed. The file holds one
 // "host address" line per host.
@@ -248,10 +255,33 @@ EnderecosConhecidos& enderecosConhecidos() {
     return unico;
 }
 
-std::string avisoEnderecoGuardado(const std::string& host, const std::string& endereco) {
+}  // namespace
+
+std::optional<std::string> interno::enderecoSemServidorDeNomes(const std::string& host,
+                                                               const std::string& arquivo) {
+    return enderecosConhecidos().semServidorDeNomes(host, arquivo);
+}
+
+std::optional<std::string> interno::enderecoGuardado(const std::string& host,
+                                                     const std::string& arquivo) {
+    return enderecosConhecidos().endereco(host, arquivo);
+}
+
+void interno::nomeFalhou(const std::string& host) {
+    enderecosConhecidos().falhouNome(host);
+}
+
+void interno::guardarEndereco(const std::string& host, const std::string& endereco,
+                              const std::string& arquivo) {
+    enderecosConhecidos().guardar(host, endereco, arquivo);
+}
+
+std::string interno::avisoEnderecoGuardado(const std::string& host, const std::string& endereco) {
     return "O servidor de nomes não respondeu por " + host +
            "; usado o último endereço conhecido (" + endereco + ")";
 }
+
+namespace {
 
 std::string textoTamanho(std::size_t bytes) {
     constexpr std::size_t kKiB = 1024, kMiB = 1024 * 1024;
@@ -260,11 +290,13 @@ std::string textoTamanho(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-ErroTransporte respostaGrande(std::size_t limite) {
+}  // namespace
+
+ErroTransporte interno::respostaGrande(std::size_t limite) {
     return ErroTransporte("Resposta do servidor maior que " + textoTamanho(limite), false);
 }
 
-ErroTransporte prazoEsgotado(bool conectado, bool iniciada) {
+ErroTransporte interno::prazoEsgotado(bool conectado, bool iniciada) {
     if (!iniciada)
         return ErroTransporte("Tempo total esgotado antes do início da requisição", false);
     return ErroTransporte(conectado ? "Tempo total esgotado: o servidor não concluiu a resposta "
@@ -273,6 +305,14 @@ ErroTransporte prazoEsgotado(bool conectado, bool iniciada) {
                                       "no prazo",
                           !conectado);
 }
+
+ErroTransporte interno::leituraEsgotada(long limiteLeituraMs) {
+    return ErroTransporte(
+        "Read timed out: o servidor não respondeu em " + std::to_string(limiteLeituraMs) + " ms",
+        false);
+}
+
+namespace {
 
 [[noreturn]] void falhar(CURLcode codigo, const char* detalhe, bool conectado) {
     const std::string texto = (detalhe && *detalhe) ? detalhe : curl_easy_strerror(codigo);
@@ -294,6 +334,31 @@ ErroTransporte prazoEsgotado(bool conectado, bool iniciada) {
             throw ErroTransporte(texto, false);
     }
 }
+
+}  // namespace
+
+void interno::opcoesDeConexao(CURL* c, const Requisicao& requisicao, curl_slist* resolucao,
+                              char* erro) {
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
+    curl_easy_setopt(c, CURLOPT_URL, requisicao.url.c_str());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // A lookup given up on (time limit, deadline) leaves its resolver thread behind instead of
+    // waiting for the name server's own time-outs (seconds each) in curl_multi_remove_handle.
+    curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
+    if (resolucao) curl_easy_setopt(c, CURLOPT_RESOLVE, resolucao);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!requisicao.arquivoCertificados.empty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, requisicao.arquivoCertificados.c_str());
+    if (requisicao.limiteConexaoMs > 0)
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, requisicao.limiteConexaoMs);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, aoCriarSocket);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, aoFecharSocket);
+}
+
+namespace {
 
 // What one exchange learnt about its name lookup.
 struct Consulta {
@@ -334,25 +399,9 @@ Resposta trocar(const Requisicao& requisicao, const std::string& resolver, Consu
     Transferencia t;
     t.limiteCorpo = requisicao.tamanhoMaximoResposta;
     char erro[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
-    curl_easy_setopt(c, CURLOPT_URL, requisicao.url.c_str());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    // A lookup given up on (time limit, deadline) leaves its resolver thread behind instead of
-    // waiting for the name server's own time-outs (seconds each) in curl_multi_remove_handle.
-    curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
     std::unique_ptr<curl_slist, LiberaLista> resolucao;
-    if (!resolver.empty()) {
-        resolucao.reset(curl_slist_append(nullptr, resolver.c_str()));
-        curl_easy_setopt(c, CURLOPT_RESOLVE, resolucao.get());
-    }
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!requisicao.arquivoCertificados.empty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, requisicao.arquivoCertificados.c_str());
-    if (requisicao.limiteConexaoMs > 0)
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, requisicao.limiteConexaoMs);
+    if (!resolver.empty()) resolucao.reset(curl_slist_append(nullptr, resolver.c_str()));
+    opcoesDeConexao(c, requisicao, resolucao.get(), erro);
     // A declared length over the limit is refused before any of the body is read.
     if (requisicao.tamanhoMaximoResposta > 0)
         curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
@@ -363,8 +412,6 @@ Resposta trocar(const Requisicao& requisicao, const std::string& resolver, Consu
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, aoConectar);
     curl_easy_setopt(c, CURLOPT_PREREQDATA, &t);
-    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, aoCriarSocket);
-    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, aoFecharSocket);
 
     std::unique_ptr<curl_slist, LiberaLista> cabecalhos;
     auto acrescentar = [&](const std::string& linha) {
@@ -436,10 +483,7 @@ Resposta trocar(const Requisicao& requisicao, const std::string& resolver, Consu
          ((prazoPassou || resultado == CURLE_OPERATION_TIMEDOUT) && consultaNome == 0));
 
     if (prazoPassou) throw prazoEsgotado(t.conectado, true);
-    if (leituraEsgotada)
-        throw ErroTransporte("Read timed out: o servidor não respondeu em " +
-                                 std::to_string(requisicao.limiteLeituraMs) + " ms",
-                             false);
+    if (leituraEsgotada) throw interno::leituraEsgotada(requisicao.limiteLeituraMs);
     if (!terminou) throw ErroTransporte("A requisição HTTP foi interrompida", false);
     if (t.excedeu || resultado == CURLE_FILESIZE_EXCEEDED)
         throw respostaGrande(requisicao.tamanhoMaximoResposta);
@@ -457,6 +501,9 @@ Resposta trocar(const Requisicao& requisicao, const std::string& resolver, Consu
 }  // namespace
 
 Resposta executar(const Requisicao& requisicao) {
+    // A connection opened ahead for this server takes the request when it is still open; one
+    // found closed, or that fails before any byte of the reply, leaves it to the path below.
+    if (auto resposta = trocarEmConexaoAquecida(requisicao)) return std::move(*resposta);
     const Destino destino = destinoDaUrl(requisicao.url);
     if (destino.host.empty()) {
         Consulta consulta;
@@ -498,6 +545,7 @@ void esquecerEnderecos() {
 }
 
 void liberarConexoes() {
+    fecharConexoesAquecidas();
     Reservatorio& reservado = reservatorio();
     std::lock_guard<std::mutex> vez(reservado.trava);
     reservado.liberar();

@@ -68,8 +68,18 @@ class ErroTransporte : public std::runtime_error {
 // exceeds its limit.
 Resposta executar(const Requisicao& requisicao);
 
-// Closes the connections kept for reuse; later requests open new ones. Safe to call at any time
-// from the thread that makes the requests, and more than once.
+// Opens a connection to the server `modelo.url` names (name lookup, TCP, TLS, with the request's
+// trust file, connect limit and kept-address file) ahead of the requests that will need it, on a
+// thread of its own, and returns at once; nothing is sent on it. Does nothing while one to that
+// server is opening or open. Later requests to that server (same scheme, host, port and trust
+// file) are written on it while the server keeps it open, and it is kept for the next ones when
+// the reply allows. A connection that cannot be opened, or is found closed, changes nothing: the
+// request goes as it would without it.
+void aquecerConexao(const Requisicao& modelo);
+
+// Closes the connections kept for reuse and those opened ahead (an opening in progress is
+// stopped); later requests open new ones. Safe to call at any time from the thread that makes the
+// requests, and more than once.
 void liberarConexoes();
 
 // Forgets the addresses kept in the process (not the file) and any recent lookup failure.

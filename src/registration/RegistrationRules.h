@@ -24,6 +24,9 @@ class RegistrationRules {
     // Checks what the station requires, writes the registration and its disqualification
     // history in one transaction, then prints and prepares the next animal.
     void btnConfirmaClick();
+    // Opens the platform's connection for the coming confirmation, in the background; shows
+    // nothing and never fails.
+    void AquecerPlataforma() { correlacionamentoEcotrace.AquecerConexao(); }
     // One history row for the registration, unless one with the same reason and checkpoint
     // code exists (an empty checkpoint code counts as "CAL").
     void GravarAnomalia(const Value& idRegistroAbate, const Value& resultado,

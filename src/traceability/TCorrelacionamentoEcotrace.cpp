@@ -68,6 +68,13 @@ std::string TCorrelacionamentoEcotrace::identificadorLog(const ResultSet& correl
     return "Lote " + lote + " - Sequêncial " + std::to_string(sequencial);
 }
 
+void TCorrelacionamentoEcotrace::AquecerConexao() {
+    TFMXTransporte transporte;
+    transporte.Acesso = AcessoBanco::porConexao(&conexaoPrincipal());
+    transporte.FCodigoEmpresaAutenticacao = tela_.Parametros.defaultCompany.toInt();
+    transporte.AquecerConexao();
+}
+
 ResultadoCorrelacionamento TCorrelacionamentoEcotrace::ConfirmarCorrelacionamentoEcotrace() {
     const int empresa = tela_.Parametros.defaultCompany.toInt();
     Connection& conexao = conexaoPrincipal();

@@ -34,6 +34,10 @@ class TCorrelacionamentoEcotrace {
     // failing).
     ResultadoCorrelacionamento ConfirmarCorrelacionamentoEcotrace();
 
+    // Opens the connection the next submission will use, in the background (see
+    // TFMXTransporte::AquecerConexao); never fails, shows nothing.
+    void AquecerConexao();
+
     // The correlation rows of the last submission, left on the first row.
     ResultSet Q_Correlacionamento;
 

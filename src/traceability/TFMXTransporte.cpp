@@ -272,6 +272,20 @@ std::string TFMXTransporte::AutenticacaoEcoTraceMETODO() {
     return tokenDaResposta(resposta);
 }
 
+void TFMXTransporte::AquecerConexao() {
+    try {
+        const auto credenciais = criarCredenciais(Acesso, FCodigoEmpresaAutenticacao, 0);
+        http::Requisicao modelo;
+        modelo.url = credenciais->BASEURL() + kCaminhoToken;
+        modelo.limiteConexaoMs = LimiteConexaoMs;
+        modelo.arquivoCertificados = configuracaoInstalacao().certificadosConfiaveis;
+        modelo.arquivoEnderecos = arquivoEnderecos();
+        http::aquecerConexao(modelo);
+    } catch (const std::exception&) {
+        // Nothing to open ahead (no credentials, no address): the requests will say why.
+    }
+}
+
 std::string TFMXTransporte::AutenticacaoExceptionEcoTraceMETODO_IA() {
     const auto credenciais = criarCredenciais(Acesso, FCodigoEmpresaAutenticacao, FIdApiIntegracao);
 

@@ -78,6 +78,12 @@ class TFMXTransporte {
     // Token through the REST client, one try; throws with the message on failure.
     std::string AutenticacaoExceptionEcoTraceMETODO_IA();
 
+    // Opens the plain client's connection to the platform (the token endpoint's server, with the
+    // plain client's connect limit and the station's trust store) in the background, so that the
+    // next requests find it open; sends nothing and returns at once. Credentials are read for
+    // the platform's address; a failure of any kind is left for the requests to meet.
+    void AquecerConexao();
+
   private:
     http::Requisicao requisicaoTokenSimples();
     // Every request of either client: trust store and kept-address file set, notice kept.

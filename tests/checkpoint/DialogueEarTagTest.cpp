@@ -1,7 +1,12 @@
 // Ear-tag, badge and RFID readings against the demo database: short numbers, padding, duplicate
 // checks, pseudo tags and the exhausted lot.
+#include <poll.h>
+#include <unistd.h>
+
 #include "checkpoint/DialogueFixture.h"
 #include "data/GlobalLibrary.h"
+#include "platform/Http.h"
+#include "support/SocketOuvinte.h"
 
 namespace zanto::teste {
 namespace {
@@ -357,6 +362,36 @@ TEST_F(DialogueExhaustedLot, EarTagWithoutALotIsRefused) {
     EXPECT_EQ(corMensagem(), Cor::Vermelho);
     EXPECT_FALSE(tela.operacaoTela.leuBrinco);
     EXPECT_EQ(atalhoAtual(), atalho::F3);
+}
+
+// An accepted ear tag opens the platform's connection for the coming confirmation, in the
+// background and without sending anything; a refused one opens none. The platform is a
+// listening socket here: what reaches it is seen directly.
+TEST_F(Dialogo, BrincoAceitoAbreAConexaoDaPlataforma) {
+    http::liberarConexoes();
+    const SocketOuvinte plataforma;
+    banco.admin(
+        "INSERT INTO zanto_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) "
+        "VALUES (7, 'ECOTRACE', 'u', 's', 'http://127.0.0.1:" +
+        std::to_string(plataforma.porta()) + "')");
+    // Whether a connection arrives within the time.
+    const auto chega = [&](int ms) {
+        pollfd p{plataforma.fd(), POLLIN, 0};
+        return ::poll(&p, 1, ms) == 1;
+    };
+    mostrarEEscolherLote(0);
+    ler("100101");  // registered already: refused
+    EXPECT_FALSE(tela.operacaoTela.leuBrinco);
+    EXPECT_FALSE(chega(300));
+    ler(kBrinco7);
+    EXPECT_EQ(mensagem(), "Brinco OK");
+    ASSERT_TRUE(chega(5000));
+    const int conexao = accept(plataforma.fd(), nullptr, nullptr);
+    ASSERT_GE(conexao, 0);
+    pollfd p{conexao, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 300), 0);  // nothing sent on it
+    ::close(conexao);
+    http::liberarConexoes();
 }
 
 }  // namespace

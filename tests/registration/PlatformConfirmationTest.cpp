@@ -282,6 +282,58 @@ TEST_F(ConfirmacaoComPlataforma, FalhaDesfazTudo) {
     }
 }
 
+// The platform's connection opened once the ear tag is accepted carries the confirmation's
+// requests (token and report: the confirmation opens none). One the platform closed while idle,
+// or a platform that cannot be reached, changes nothing: opening returns at once, shows nothing,
+// and the confirmation ends as it would without it.
+TEST_F(ConfirmacaoComPlataforma, ConexaoAbertaAoAceitarOBrinco) {
+    using namespace std::chrono;
+    struct Caso {
+        const char* nome;
+        std::vector<std::string> opcoes;
+        milliseconds ocioso;  // the station idle between the ear tag and F12
+        bool naAquecida;      // the requests went on the connection opened ahead
+        std::string mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {"aberta", {}, milliseconds(0), true, "CONFIRMADO!"},
+        {"fechada pela plataforma, ociosa", {"--keep-alive-timeout", "1"}, milliseconds(1600),
+         false, "CONFIRMADO!"},
+        {"plataforma fora do ar", {"--fault", "refuse"}, milliseconds(0), false,
+         "Falha na Integração Ecotrace - Correlacionamento"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        http::liberarConexoes();
+        PlataformaSimulada plataforma(c.opcoes);
+        pseudoBrincoPronto(plataforma.url());
+        const auto mensagem = view.linhaMensagem.texto, tecnica = view.linhaTecnica.texto;
+        const auto inicio = Relogio::now();
+        regras.AquecerPlataforma();
+        EXPECT_LT(Relogio::now() - inicio, milliseconds(300));
+        EXPECT_EQ(view.linhaMensagem.texto, mensagem);
+        EXPECT_EQ(view.linhaTecnica.texto, tecnica);
+        const bool confirma = c.mensagem == "CONFIRMADO!";
+        const int aquecida = confirma ? conexaoAquecida(portaDaUrl(plataforma.url())) : -1;
+        std::this_thread::sleep_for(c.ocioso);
+        const long long antes = registros();
+        regras.btnConfirmaClick();
+
+        EXPECT_EQ(view.linhaMensagem.texto, c.mensagem);
+        EXPECT_EQ(registros(), antes + (confirma ? 1 : 0));
+        if (!confirma) continue;
+        ASSERT_NE(aquecida, -1);
+        const auto pedidos = plataforma.registros();
+        ASSERT_EQ(pedidos.size(), 2u);  // token and report
+        for (const auto& pedido : pedidos)
+            EXPECT_EQ(std::stoi(pedido.membro("client_port")) == aquecida, c.naAquecida);
+        // The next case registers the same pseudo ear tag again.
+        banco.admin("DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = " +
+                    regras.RegistroAbate.idRegistroAbate.toString());
+    }
+    http::liberarConexoes();
+}
+
 // A platform that trickles its reply, sends a huge one, never answers or answers too slowly:
 // the screen is given back with the failure lines within the submission's bound, nothing is
 // written, and another station waiting for the same lot gets its turn within that bound too.

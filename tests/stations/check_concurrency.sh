@@ -12,6 +12,11 @@
 #   defaults: 50 animals per station, 2 stations (2 to 26)
 #   ST_SEQUENCE  how the slaughter sequence is numbered: "lot" (blocks of the day's schedule, the
 #                default) or "date-company" (over the slaughter date of the company)
+#   ST_PACE_MS   each station reads an animal every that many ms (line pace): the ear tag, then
+#                half way the badge and the confirmation; the readers stop once the lot is full.
+#                Default 0: as fast as the readers send
+#   ST_PLATFORM_FAILING  1: the platform refuses every try, so every confirmation is rolled
+#                back: the stations read all their animals, then the lot must hold none
 set -uo pipefail
 ST_HOST=$1 ST_READER=$2
 N=${3:-50}
@@ -52,20 +57,66 @@ ordem() {
 }
 
 contar() { st_value "SELECT count(*) FROM zanto_pec.registro_abate WHERE id_lote_abate = 9001"; }
+PASSO=${ST_PACE_MS:-0} FALHANDO=${ST_PLATFORM_FAILING:-0}
+[[ $PASSO =~ ^[0-9]+$ ]] || st_fail "ST_PACE_MS must be a number of ms: $PASSO"
+espera() { sleep "$(awk -v ms="$1" 'BEGIN { printf "%.3f", ms / 1000 }')"; }
+# ler I: the reader lines of station I's animals, at its pace.
+ler() {
+  local a
+  for a in $(ordem "$1"); do
+    if [ "$PASSO" -gt 0 ]; then
+      st_tag "$a"; echo
+      espera $((PASSO / 2))
+      st_badge "$a"; echo; echo 900000
+      espera $((PASSO - PASSO / 2))
+    else
+      st_animal_lines "$a"
+    fi
+  done
+}
 inicio=$(date +%s.%N)
+LEITORES=()
 for i in "${!ESTACOES[@]}"; do
-  { for a in $(ordem "$i"); do st_animal_lines "$a"; done; } >&"${ST_FD[${ESTACOES[$i]}]}" &
+  ler "$i" >&"${ST_FD[${ESTACOES[$i]}]}" &
+  LEITORES+=($!)
 done
 limite=$((SECONDS + ${ST_TIMEOUT:-600}))
-while [ "$(contar)" -lt $cabecas ] && [ $SECONDS -lt $limite ]; do
+pronto() {
+  if [ "$FALHANDO" = 1 ]; then
+    local p
+    for p in "${LEITORES[@]}"; do kill -0 "$p" 2>/dev/null && return 1; done
+    return 0
+  fi
+  [ "$(contar)" -ge $cabecas ]
+}
+until pronto || [ $SECONDS -ge $limite ]; do
   for s in "${ESTACOES[@]}"; do
     kill -0 "${ST_HOSTPID[$s]}" 2>/dev/null || st_fail "station $s ended: $(cat "$ST_WORK/$s.host.log")"
   done
   sleep 0.2
 done
+# At line pace the readers would go on through animals registered already: stopped here.
+if [ "$PASSO" -gt 0 ] && [ "$FALHANDO" != 1 ]; then
+  for p in "${LEITORES[@]}"; do
+    filhos=$(pgrep -P "$p" || true)
+    kill "$p" 2>/dev/null
+    [ -n "$filhos" ] && kill $filhos 2>/dev/null
+  done
+fi
 fim=$(date +%s.%N)
 # The extra animals are read after the last registration: wait until every station rests.
 for s in "${ESTACOES[@]}"; do st_wait_idle "$s" 2 60 || st_fail "station $s did not come to rest"; done
+if [ "$FALHANDO" = 1 ]; then
+  # Its readers are done when their lines are sent: the run ends when the stations rest (less
+  # the 2 s of rest asked for).
+  fim=$(awk -v t="$(date +%s.%N)" 'BEGIN { printf "%.3f", t - 2 }')
+  total=$(contar)
+  [ "$total" = 0 ] || st_fail "the platform refused every try, yet the lot holds $total registrations"
+  lidos=$(( (cabecas + 2) * K ))
+  awk -v k="$K" -v n="$lidos" -v i="$inicio" -v f="$fim" 'BEGIN {
+    printf "platform failing: %d stations read %d animals in %.1f s, every confirmation refused and rolled back (0 registered)\n", k, n, f - i }'
+  exit 0
+fi
 
 total=$(contar)
 [ "$total" = $cabecas ] || st_fail "the lot holds $total registrations, its head count is $cabecas"

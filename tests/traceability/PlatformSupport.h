@@ -4,12 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/InstallationSettings.h"
@@ -146,6 +150,39 @@ class VariavelAmbiente {
     std::string antigo_;
     bool existia_ = false;
 };
+
+inline int portaDaUrl(const std::string& url) {
+    return std::stoi(url.substr(url.rfind(':') + 1));
+}
+
+// The local ports of this machine's established TCP connections to 127.0.0.1:porta.
+inline std::set<int> conexoesAbertas(int porta) {
+    char servidor[32];
+    std::snprintf(servidor, sizeof servidor, "0100007F:%04X", porta);
+    std::set<int> portas;
+    std::ifstream tabela("/proc/net/tcp");
+    std::string linha;
+    std::getline(tabela, linha);  // titles
+    while (std::getline(tabela, linha)) {
+        std::istringstream campos(linha);
+        std::string indice, local, remoto, estado;
+        campos >> indice >> local >> remoto >> estado;
+        if (estado != "01" || remoto != servidor) continue;
+        portas.insert(std::stoi(local.substr(local.find(':') + 1), nullptr, 16));
+    }
+    return portas;
+}
+
+// The one connection opened ahead to the server, once it is up; -1 when none is after 10 s.
+inline int conexaoAquecida(int porta) {
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < fim) {
+        const auto portas = conexoesAbertas(porta);
+        if (portas.size() == 1) return *portas.begin();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
 
 // The platform's configuration rows: API 7 named "ECOTRACE" at the given address with the test
 // login, and its resources (name -> endpoint).
