@@ -53,7 +53,13 @@ CONF
     for _ in $(seq 1 100); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
     lpstat -r >/dev/null || { echo "private-spooler: cupsd did not start (see $dir/log)" >&2; exit 1; }
     # Raw queues are deprecated upstream but still the way to pass printer languages through.
-    lpadmin -p etiquetas -E -v "$uri" -m raw 2>/dev/null
+    # A daemon still settling in on a loaded machine may drop the first request: tried again.
+    for _ in 1 2 3 4 5; do
+      lpadmin -p etiquetas -E -v "$uri" -m raw 2>/dev/null && lpstat -p etiquetas >/dev/null 2>&1 && break
+      sleep 1
+    done
+    lpstat -p etiquetas >/dev/null 2>&1 ||
+      { echo "private-spooler: the queue etiquetas could not be made (see $dir/log)" >&2; exit 1; }
     ;;
   text-queue)
     name=${3:?queue name}

@@ -151,7 +151,7 @@ variant "no default printer" "" "" "CUPS_SERVER=$T/no-spooler.sock" "identificat
 lpadmin -x etiquetas >/dev/null 2>&1
 variant "queue gone" "" "" "" "identification label port: TSPRN:"
 lpadmin -p etiquetas -E -v socket://127.0.0.1:9 -m raw 2>/dev/null && lpadmin -d etiquetas
-"$spooler" start "$T/spooler2" socket://127.0.0.1:9 >/dev/null 2>&1
+"$spooler" start "$T/spooler2" socket://127.0.0.1:9 >/dev/null || fail "second spooler started"
 CUPS_SERVER=$T/spooler2/cups.sock lpadmin -d etiquetas
 CUPS_SERVER=$T/spooler2/cups.sock cupsreject etiquetas
 variant "queue rejects jobs" "" "" "CUPS_SERVER=$T/spooler2/cups.sock" \
