@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "data/GlobalLibrary.h"
-#include "platform/Query.h"
+#include "system/Query.h"
 
 namespace zanto::bench {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/InstallationSettings.h"
+#include "system/InstallationSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     static const std::string arquivo = [] {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/JsonTexto.h"
-#include "platform/Utf8.h"
+#include "system/JsonTexto.h"
+#include "system/Utf8.h"
 
 namespace {
 

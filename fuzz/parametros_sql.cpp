@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Query.h"
+#include "system/Query.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "host/ConnectionText.h"
-#include "platform/ServerName.h"
+#include "system/ServerName.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
     const zanto::ConnectionText texto(std::string_view(reinterpret_cast<const char*>(dados), tamanho));

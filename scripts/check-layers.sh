@@ -10,7 +10,7 @@ SRC=${1:-$ROOT/src}
 
 # Floors from the bottom up; folders on one floor do not include each other.
 FLOORS=(
-  "platform"
+  "system"
   "data"
   "devices dialogs"
   "state"

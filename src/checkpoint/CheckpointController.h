@@ -9,7 +9,7 @@
 #include "checkpoint/LinhaEstado.h"
 #include "checkpoint/RegistroEventos.h"
 #include "labels/ImpressaoEtiquetas.h"
-#include "platform/Query.h"
+#include "system/Query.h"
 #include "registration/PassosDialogo.h"
 #include "registration/RegistrationRules.h"
 #include "state/CheckpointState.h"

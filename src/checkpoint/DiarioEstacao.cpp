@@ -1,6 +1,6 @@
 #include "checkpoint/DiarioEstacao.h"
 
-#include "platform/Journal.h"
+#include "system/Journal.h"
 
 namespace zanto {
 

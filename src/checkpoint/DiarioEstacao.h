@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Journal.h"
+#include "system/Journal.h"
 #include "state/CheckpointState.h"
 
 namespace zanto {
@@ -11,7 +11,7 @@ namespace zanto {
 // without one), each with the station, company, lot and slaughter sequence as structured
 // fields (ZANTO_STATION, ZANTO_COMPANY, ZANTO_LOT, ZANTO_SEQUENCE) and a ZANTO_EVENT name.
 // It is told the same moments as the status line; it reads the state records and shows nothing.
-// No password, token or personal document number reaches an entry (platform/Journal).
+// No password, token or personal document number reaches an entry (system/Journal).
 class DiarioEstacao {
   public:
     explicit DiarioEstacao(const CheckpointState& estado) : estado_(estado) {}

@@ -6,7 +6,7 @@
 #include "checkpoint/CheckpointController.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
-#include "platform/Text.h"
+#include "system/Text.h"
 #include "registration/BrincoLido.h"
 
 namespace zanto {

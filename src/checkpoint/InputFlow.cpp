@@ -5,8 +5,8 @@
 
 #include "checkpoint/CheckpointController.h"
 #include "data/Helpers.h"
-#include "platform/DatabaseError.h"
-#include "platform/Text.h"
+#include "system/DatabaseError.h"
+#include "system/Text.h"
 
 namespace zanto {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/DateTime.h"
+#include "system/DateTime.h"
 #include "state/CheckpointView.h"
 
 namespace zanto {

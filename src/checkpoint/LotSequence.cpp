@@ -3,7 +3,7 @@
 #include "checkpoint/CheckpointController.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
-#include "platform/Text.h"
+#include "system/Text.h"
 #include "registration/EscopoSequencia.h"
 
 namespace zanto {

@@ -5,8 +5,8 @@
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "devices/TParametrizacaoPeriferico.h"
-#include "platform/Diagnostico.h"
-#include "platform/Query.h"
+#include "system/Diagnostico.h"
+#include "system/Query.h"
 
 namespace zanto {
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "platform/Connection.h"
-#include "platform/Query.h"
+#include "system/Connection.h"
+#include "system/Query.h"
 #include "state/CheckpointState.h"
 
 namespace zanto {

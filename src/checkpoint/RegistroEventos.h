@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Value.h"
+#include "system/Value.h"
 #include "state/CheckpointView.h"
 
 namespace zanto {

@@ -8,12 +8,12 @@
 #include <system_error>
 
 #include "data/Sessao.h"
-#include "platform/DatabaseError.h"
-#include "platform/DateTime.h"
-#include "platform/Diagnostico.h"
-#include "platform/InstallationSettings.h"
-#include "platform/Query.h"
-#include "platform/SqlDialect.h"
+#include "system/DatabaseError.h"
+#include "system/DateTime.h"
+#include "system/Diagnostico.h"
+#include "system/InstallationSettings.h"
+#include "system/Query.h"
+#include "system/SqlDialect.h"
 
 namespace zanto {
 

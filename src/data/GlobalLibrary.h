@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Connection.h"
+#include "system/Connection.h"
 
 namespace zanto {
 

@@ -1,6 +1,6 @@
 #include "data/Helpers.h"
-#include "platform/Utf8.h"
-#include "platform/Text.h"
+#include "system/Utf8.h"
+#include "system/Text.h"
 
 #include <unistd.h>
 
@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "data/GlobalLibrary.h"
-#include "platform/Query.h"
-#include "platform/SqlDialect.h"
+#include "system/Query.h"
+#include "system/SqlDialect.h"
 
 namespace zanto {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/DateTime.h"
-#include "platform/Value.h"
+#include "system/DateTime.h"
+#include "system/Value.h"
 
 // Small database and environment helpers shared by the screen and the registration. Each runs
 // one statement on the main connection and keeps nothing open after it returns.

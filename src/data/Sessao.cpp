@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "data/GlobalLibrary.h"
-#include "platform/InstallationSettings.h"
-#include "platform/Query.h"
-#include "platform/ServerName.h"
-#include "platform/SqlDialect.h"
-#include "platform/Text.h"
+#include "system/InstallationSettings.h"
+#include "system/Query.h"
+#include "system/ServerName.h"
+#include "system/SqlDialect.h"
+#include "system/Text.h"
 
 namespace zanto {
 

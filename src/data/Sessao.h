@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Connection.h"
+#include "system/Connection.h"
 
 namespace zanto {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "devices/ComDataPacket.h"
-#include "platform/InstallationSettings.h"
+#include "system/InstallationSettings.h"
 
 namespace zanto {
 

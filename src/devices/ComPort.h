@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/SerialPort.h"
+#include "system/SerialPort.h"
 
 namespace zanto {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "devices/ComPort.h"
-#include "platform/InstallationSettings.h"
+#include "system/InstallationSettings.h"
 
 namespace zanto {
 

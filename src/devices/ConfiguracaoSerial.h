@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "devices/TParametrizacaoPeriferico.h"
-#include "platform/SerialPort.h"
+#include "system/SerialPort.h"
 
 namespace zanto {
 

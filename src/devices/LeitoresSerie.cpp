@@ -5,7 +5,7 @@
 
 #include "devices/ConfiguracaoSerial.h"
 #include "devices/TF_ConfiguracaoPortaSerial.h"
-#include "platform/InstallationSettings.h"
+#include "system/InstallationSettings.h"
 
 namespace zanto {
 

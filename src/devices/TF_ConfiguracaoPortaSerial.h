@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <string>
 
-#include "platform/SerialPort.h"
+#include "system/SerialPort.h"
 
 class QComboBox;
 

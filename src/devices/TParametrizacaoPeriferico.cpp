@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "data/GlobalLibrary.h"
-#include "platform/Query.h"
+#include "system/Query.h"
 
 namespace zanto {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Value.h"
+#include "system/Value.h"
 
 namespace zanto {
 

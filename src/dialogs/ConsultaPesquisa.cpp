@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/Text.h"
+#include "system/Text.h"
 
 namespace zanto {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Query.h"
-#include "platform/Value.h"
+#include "system/Query.h"
+#include "system/Value.h"
 
 namespace zanto {
 

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "platform/Application.h"
-#include "platform/InstallationSettings.h"
-#include "platform/Sound.h"
+#include "system/Application.h"
+#include "system/InstallationSettings.h"
+#include "system/Sound.h"
 
 namespace zanto {
 

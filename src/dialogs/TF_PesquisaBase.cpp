@@ -20,9 +20,9 @@
 #include "data/GlobalLibrary.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "dialogs/TModeloPesquisa.h"
-#include "platform/Connection.h"
-#include "platform/DatabaseError.h"
-#include "platform/Text.h"
+#include "system/Connection.h"
+#include "system/DatabaseError.h"
+#include "system/Text.h"
 
 namespace zanto {
 

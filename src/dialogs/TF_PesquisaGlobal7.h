@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dialogs/TF_PesquisaBase.h"
-#include "platform/Value.h"
+#include "system/Value.h"
 
 namespace zanto {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "dialogs/TModeloPesquisa.h"
-#include "platform/Text.h"
+#include "system/Text.h"
 
 namespace zanto {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dialogs/TF_PesquisaBase.h"
-#include "platform/Value.h"
+#include "system/Value.h"
 
 class QCheckBox;
 

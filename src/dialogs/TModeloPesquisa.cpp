@@ -4,7 +4,7 @@
 #include <QColor>
 #include <algorithm>
 
-#include "platform/Text.h"
+#include "system/Text.h"
 
 namespace zanto {
 

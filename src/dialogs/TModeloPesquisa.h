@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Query.h"
+#include "system/Query.h"
 
 namespace zanto {
 

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "dialogs/Teclado.h"
-#include "platform/Sound.h"
+#include "system/Sound.h"
 
 namespace zanto {
 

@@ -1,5 +1,5 @@
 #include "host/ConnectionText.h"
-#include "platform/Text.h"
+#include "system/Text.h"
 
 #include <algorithm>
 #include <cctype>

@@ -11,11 +11,11 @@
 #include "dialogs/TF_PesquisaGlobal7.h"
 #include "dialogs/TF_PesquisaGlobal7Report.h"
 #include "host/ConnectionText.h"
-#include "platform/Application.h"
-#include "platform/Http.h"
-#include "platform/InstallationSettings.h"
-#include "platform/ServerName.h"
-#include "platform/TextCodec.h"
+#include "system/Application.h"
+#include "system/Http.h"
+#include "system/InstallationSettings.h"
+#include "system/ServerName.h"
+#include "system/TextCodec.h"
 #include "screen/TF_PontoControleRastreabilidade1.h"
 
 namespace zanto {

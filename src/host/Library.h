@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/DateTime.h"
+#include "system/DateTime.h"
 
 namespace zanto {
 

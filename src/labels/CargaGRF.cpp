@@ -13,12 +13,12 @@
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "dialogs/AbortoSilencioso.h"
-#include "platform/InstallationSettings.h"
-#include "platform/PrinterPort.h"
-#include "platform/Query.h"
-#include "platform/SqlDialect.h"
-#include "platform/Text.h"
-#include "platform/TextCodec.h"
+#include "system/InstallationSettings.h"
+#include "system/PrinterPort.h"
+#include "system/Query.h"
+#include "system/SqlDialect.h"
+#include "system/Text.h"
+#include "system/TextCodec.h"
 
 namespace zanto {
 

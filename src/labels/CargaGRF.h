@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Value.h"
+#include "system/Value.h"
 
 // The printer graphics upload: the packages offered, the files of the chosen packages, their
 // sending to a printer port and the upload log. The dialogs show these lists and messages.

@@ -8,8 +8,8 @@
 #include "data/Helpers.h"
 #include "labels/LayoutCampos.h"
 #include "labels/TextoEtiqueta.h"
-#include "platform/PrinterPort.h"
-#include "platform/Query.h"
+#include "system/PrinterPort.h"
+#include "system/Query.h"
 
 namespace zanto {
 

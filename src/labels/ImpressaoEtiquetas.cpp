@@ -12,7 +12,7 @@
 #include "labels/EtiquetaZPL.h"
 #include "labels/FalhaEtiqueta.h"
 #include "labels/LayoutCampos.h"
-#include "platform/Text.h"
+#include "system/Text.h"
 
 namespace zanto {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "labels/ParametrosEtiqueta.h"
-#include "platform/Query.h"
+#include "system/Query.h"
 #include "state/CheckpointState.h"
 #include "state/CheckpointView.h"
 

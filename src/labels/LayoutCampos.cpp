@@ -7,10 +7,10 @@
 
 #include "data/GlobalLibrary.h"
 #include "labels/TextoEtiqueta.h"
-#include "platform/InstallationSettings.h"
-#include "platform/PrinterPort.h"
-#include "platform/Query.h"
-#include "platform/TextCodec.h"
+#include "system/InstallationSettings.h"
+#include "system/PrinterPort.h"
+#include "system/Query.h"
+#include "system/TextCodec.h"
 
 namespace zanto {
 

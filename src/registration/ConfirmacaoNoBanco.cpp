@@ -3,9 +3,9 @@
 #include <string>
 
 #include "data/GlobalLibrary.h"
-#include "platform/DatabaseError.h"
-#include "platform/Diagnostico.h"
-#include "platform/Query.h"
+#include "system/DatabaseError.h"
+#include "system/Diagnostico.h"
+#include "system/Query.h"
 #include "registration/RegistrationUtil.h"
 
 namespace zanto {

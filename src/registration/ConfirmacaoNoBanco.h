@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/Connection.h"
+#include "system/Connection.h"
 #include "state/CheckpointState.h"
 #include "state/CheckpointView.h"
 

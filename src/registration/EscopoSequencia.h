@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/DateTime.h"
-#include "platform/Value.h"
+#include "system/DateTime.h"
+#include "system/Value.h"
 #include "state/ScreenRecords.h"
 
 namespace zanto {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Query.h"
+#include "system/Query.h"
 #include "registration/PassosDialogo.h"
 #include "state/CheckpointState.h"
 #include "state/CheckpointView.h"

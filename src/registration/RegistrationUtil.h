@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Text.h"
-#include "platform/Value.h"
+#include "system/Text.h"
+#include "system/Value.h"
 
 // Small value helpers shared by the registration rules.
 namespace zanto::registro {

@@ -3,8 +3,8 @@
 #include "registration/UnicidadeRegistro.h"
 
 #include "data/GlobalLibrary.h"
-#include "platform/DatabaseError.h"
-#include "platform/Query.h"
+#include "system/DatabaseError.h"
+#include "system/Query.h"
 #include "registration/BrincoLido.h"
 #include "registration/EscopoSequencia.h"
 #include "registration/RegistrationUtil.h"

@@ -11,7 +11,7 @@
 #include "devices/TComLed.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "dialogs/TF_Aviso.h"
-#include "platform/ScreenTrace.h"
+#include "system/ScreenTrace.h"
 #include "screen/BarraEstado.h"
 #include "screen/ScreenStyle.h"
 #include "screen/TF_PontoControlePesquisaLote.h"

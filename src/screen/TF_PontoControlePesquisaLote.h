@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "dialogs/TCF_Single_Form7.h"
-#include "platform/Query.h"
+#include "system/Query.h"
 
 class QTableWidget;
 

@@ -11,7 +11,7 @@
 #include "devices/TComLed.h"
 #include "dialogs/AbortoSilencioso.h"
 #include "dialogs/TBarraFerramentas.h"
-#include "platform/ScreenTrace.h"
+#include "system/ScreenTrace.h"
 #include "screen/BarraEstado.h"
 
 namespace zanto {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "devices/TParametrizacaoPeriferico.h"
-#include "platform/DateTime.h"
+#include "system/DateTime.h"
 #include "state/EventosEstacao.h"
 #include "state/ScreenRecords.h"
 #include "state/TRegistroAbate.h"

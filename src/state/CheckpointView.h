@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Query.h"
+#include "system/Query.h"
 
 // What the checkpoint controller needs from the screen, in the screen's own terms. The Qt screen
 // implements it without any business rule; tests use an in-memory implementation.

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Value.h"
+#include "system/Value.h"
 
 namespace zanto {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Value.h"
+#include "system/Value.h"
 
 // The registration record of the animal in front of the operator and its nested records. Scalar
 // fields are nullable tagged values (null: not informed) unless declared otherwise.

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "data/Sessao.h"
-#include "platform/Connection.h"
+#include "system/Connection.h"
 
 namespace zanto {
 

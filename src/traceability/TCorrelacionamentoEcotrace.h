@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Query.h"
+#include "system/Query.h"
 
 namespace zanto {
 

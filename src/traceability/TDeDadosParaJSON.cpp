@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/JsonTexto.h"
-#include "platform/Query.h"
-#include "platform/Text.h"
+#include "system/JsonTexto.h"
+#include "system/Query.h"
+#include "system/Text.h"
 
 namespace zanto {
 

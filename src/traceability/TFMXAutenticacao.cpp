@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "platform/Query.h"
-#include "platform/Text.h"
+#include "system/Query.h"
+#include "system/Text.h"
 #include "traceability/AcessoBanco.h"
 
 namespace zanto {

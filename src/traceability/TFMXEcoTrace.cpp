@@ -5,12 +5,12 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "platform/Connection.h"
-#include "platform/DatabaseError.h"
-#include "platform/JsonTexto.h"
-#include "platform/PontoFalha.h"
-#include "platform/Query.h"
-#include "platform/Text.h"
+#include "system/Connection.h"
+#include "system/DatabaseError.h"
+#include "system/JsonTexto.h"
+#include "system/PontoFalha.h"
+#include "system/Query.h"
+#include "system/Text.h"
 #include "traceability/TDeDadosParaJSON.h"
 #include "traceability/TFMXUtils.h"
 #include "traceability/UMapeamentoDadosParaJSON.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/DateTime.h"
+#include "system/DateTime.h"
 #include "traceability/TDeDadosParaJSON.h"
 #include "traceability/TFMXRecursosAPI.h"
 #include "traceability/TFMXTransporte.h"

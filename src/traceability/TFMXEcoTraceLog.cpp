@@ -5,12 +5,12 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Connection.h"
-#include "platform/JsonTexto.h"
-#include "platform/Query.h"
-#include "platform/SqlDialect.h"
-#include "platform/Text.h"
-#include "platform/Utf8.h"
+#include "system/Connection.h"
+#include "system/JsonTexto.h"
+#include "system/Query.h"
+#include "system/SqlDialect.h"
+#include "system/Text.h"
+#include "system/Utf8.h"
 #include "traceability/TFMXEcoTrace.h"
 
 namespace zanto {

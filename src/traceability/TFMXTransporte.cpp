@@ -4,11 +4,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/Http.h"
-#include "platform/InstallationSettings.h"
-#include "platform/JsonTexto.h"
-#include "platform/Text.h"
-#include "platform/Utf8.h"
+#include "system/Http.h"
+#include "system/InstallationSettings.h"
+#include "system/JsonTexto.h"
+#include "system/Text.h"
+#include "system/Utf8.h"
 #include "traceability/TFMXAutenticacao.h"
 
 namespace zanto {

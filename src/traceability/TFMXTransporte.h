@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Http.h"
+#include "system/Http.h"
 #include "traceability/AcessoBanco.h"
 #include "traceability/TIntegracao.h"
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/Utf8.h"
+#include "system/Utf8.h"
 
 namespace zanto {
 

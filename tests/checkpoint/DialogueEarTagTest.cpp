@@ -5,7 +5,7 @@
 
 #include "checkpoint/DialogueFixture.h"
 #include "data/GlobalLibrary.h"
-#include "platform/Http.h"
+#include "system/Http.h"
 #include "support/SocketOuvinte.h"
 
 namespace zanto::teste {

@@ -9,7 +9,7 @@
 
 #include "checkpoint/CheckpointController.h"
 #include "data/Helpers.h"
-#include "platform/DateTime.h"
+#include "system/DateTime.h"
 #include "support/Connected.h"
 #include "checkpoint/CheckpointFixture.h"
 #include "support/MemoryView.h"

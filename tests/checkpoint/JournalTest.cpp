@@ -7,8 +7,8 @@
 
 #include "checkpoint/CheckpointFixture.h"
 #include "data/GlobalLibrary.h"
-#include "platform/DatabaseError.h"
-#include "platform/Journal.h"
+#include "system/DatabaseError.h"
+#include "system/Journal.h"
 
 namespace zanto::teste {
 namespace {

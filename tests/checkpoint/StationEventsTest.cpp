@@ -5,7 +5,7 @@
 
 #include "checkpoint/DialogueFixture.h"
 #include "data/GlobalLibrary.h"
-#include "platform/Query.h"
+#include "system/Query.h"
 
 namespace zanto::teste {
 namespace {

@@ -9,7 +9,7 @@
 #include "checkpoint/DialogueFixture.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
-#include "platform/DatabaseError.h"
+#include "system/DatabaseError.h"
 
 namespace zanto::teste {
 namespace {

@@ -10,8 +10,8 @@
 #include "checkpoint/LinhaEstado.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
-#include "platform/DatabaseError.h"
-#include "platform/Query.h"
+#include "system/DatabaseError.h"
+#include "system/Query.h"
 #include "support/MemoryView.h"
 
 namespace zanto::teste {

@@ -8,7 +8,7 @@
 
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
-#include "platform/Query.h"
+#include "system/Query.h"
 #include "support/Connected.h"
 
 namespace zanto {

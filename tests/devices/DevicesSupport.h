@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/InstallationSettings.h"
+#include "system/InstallationSettings.h"
 
 namespace zanto::teste {
 

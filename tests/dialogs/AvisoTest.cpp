@@ -12,7 +12,7 @@
 
 #include "dialogs/DialogsSupport.h"
 #include "dialogs/TF_Aviso.h"
-#include "platform/InstallationSettings.h"
+#include "system/InstallationSettings.h"
 #include "support/Modais.h"
 
 using namespace zanto;

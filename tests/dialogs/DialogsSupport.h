@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QWidget>
 
-#include "platform/Sound.h"
+#include "system/Sound.h"
 
 namespace zanto::teste {
 

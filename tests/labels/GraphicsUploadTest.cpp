@@ -6,7 +6,7 @@
 #include "data/Helpers.h"
 #include "labels/CargaGRF.h"
 #include "labels/FlowsSupport.h"
-#include "platform/Query.h"
+#include "system/Query.h"
 #include "support/Connected.h"
 
 namespace zanto::teste {

@@ -9,8 +9,8 @@
 #include "checkpoint/DialogueFixture.h"
 #include "data/GlobalLibrary.h"
 #include "labels/FlowsSupport.h"
-#include "platform/InstallationSettings.h"
-#include "platform/Query.h"
+#include "system/InstallationSettings.h"
+#include "system/Query.h"
 
 namespace zanto::teste {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/GlobalLibrary.h"
-#include "platform/Query.h"
+#include "system/Query.h"
 #include "support/Connected.h"
 
 namespace zanto::teste {

@@ -4,7 +4,7 @@
 
 #include "LabelsFixture.h"
 #include "labels/LayoutCampos.h"
-#include "platform/PrinterPort.h"
+#include "system/PrinterPort.h"
 
 namespace zanto {
 namespace {

@@ -17,7 +17,7 @@
 #include "labels/TF_Impressora.h"
 #include "labels/TF_PontoControleRastreabilidade1SelecionarEtiqueta.h"
 #include "labels/TF_PortaImpressao7.h"
-#include "platform/Query.h"
+#include "system/Query.h"
 #include "support/Connected.h"
 
 namespace zanto::teste {

@@ -13,8 +13,8 @@
 #include "labels/EtiquetaZPL.h"
 #include "labels/FlowsSupport.h"
 #include "labels/LayoutCampos.h"
-#include "platform/InstallationSettings.h"
-#include "platform/PrinterPort.h"
+#include "system/InstallationSettings.h"
+#include "system/PrinterPort.h"
 
 namespace zanto {
 namespace {

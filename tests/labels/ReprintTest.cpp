@@ -7,7 +7,7 @@
 #include "labels/CargaGRF.h"
 #include "labels/FlowsSupport.h"
 #include "labels/ImpressaoEtiquetas.h"
-#include "platform/Query.h"
+#include "system/Query.h"
 #include "state/CheckpointState.h"
 #include "support/Connected.h"
 #include "support/MemoryView.h"

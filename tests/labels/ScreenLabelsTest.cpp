@@ -12,7 +12,7 @@
 #include "labels/TF_ImpressaoGRF7.h"
 #include "labels/TF_Impressora.h"
 #include "labels/TF_PontoControleRastreabilidade1SelecionarEtiqueta.h"
-#include "platform/InstallationSettings.h"
+#include "system/InstallationSettings.h"
 #include "screen/TF_PontoControleRastreabilidade1.h"
 #include "support/Connected.h"
 

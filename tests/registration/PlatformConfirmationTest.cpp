@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "registration/RegistrationFixture.h"
-#include "platform/Http.h"
+#include "system/Http.h"
 #include "traceability/PlataformaFixture.h"
 
 namespace zanto::teste {

@@ -7,7 +7,7 @@
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "labels/ImpressaoEtiquetas.h"
-#include "platform/Query.h"
+#include "system/Query.h"
 #include "registration/RegistrationRules.h"
 #include "support/Connected.h"
 #include "support/MemoryView.h"

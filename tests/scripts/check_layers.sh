@@ -17,7 +17,7 @@ fi
 # case name | file to plant in | line planted | text expected in the report
 cases=(
   "include upward|state/CheckpointView.h|#include \"checkpoint/CheckpointController.h\"|state/ includes checkpoint/"
-  "include upward from a source file|platform/Query.cpp|  #  include \"data/Helpers.h\"|platform/ includes data/"
+  "include upward from a source file|system/Query.cpp|  #  include \"data/Helpers.h\"|system/ includes data/"
   "include of the same floor|labels/EtiquetaZPL.h|#include \"traceability/TFMXUtils.h\"|labels/ includes traceability/"
   "include of an unknown folder|data/Helpers.h|#include \"extras/Util.h\"|includes extras/, a folder with no floor"
   "Qt widget in the dialogue rules|checkpoint/FilaLeituras.h|#include <QLabel>|Qt widget header QLabel"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Connection.h"
+#include "system/Connection.h"
 
 namespace zanto::teste {
 

@@ -3,7 +3,7 @@
 #include <clocale>
 #include <limits>
 
-#include "platform/JsonTexto.h"
+#include "system/JsonTexto.h"
 #include "support/NumericLocale.h"
 #include "traceability/TFMXTransporte.h"
 #include "traceability/TFMXUtils.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "data/GlobalLibrary.h"
-#include "platform/JsonTexto.h"
-#include "platform/Query.h"
+#include "system/JsonTexto.h"
+#include "system/Query.h"
 #include "support/Connected.h"
 #include "support/NumericLocale.h"
 #include "traceability/UMapeamentoDadosParaJSON.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/GlobalLibrary.h"
-#include "platform/Query.h"
+#include "system/Query.h"
 #include "support/Connected.h"
 #include "traceability/PlatformSupport.h"
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/InstallationSettings.h"
-#include "platform/JsonTexto.h"
+#include "system/InstallationSettings.h"
+#include "system/JsonTexto.h"
 #include "support/TestDatabase.h"
 
 namespace zanto::teste {

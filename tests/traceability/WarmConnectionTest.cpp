@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "PlatformSupport.h"
-#include "platform/Http.h"
+#include "system/Http.h"
 #include "support/SocketOuvinte.h"
 
 namespace zanto {
