@@ -155,7 +155,15 @@ int servir(const Configuracao& cfg) {
             versao = std::stoll(v);
         res.set_header("X-Accel-Buffering", "no");
         res.set_chunked_content_provider(
-            "text/event-stream", [&feed, versao](std::size_t, httplib::DataSink& sink) mutable {
+            "text/event-stream",
+            [&feed, versao, primeira = true](std::size_t, httplib::DataSink& sink) mutable {
+                // Browsers drop the stream when the machine's network changes (an interface
+                // comes or goes) and wait 3 s by default before they come back: ask for 0.5 s.
+                if (primeira) {
+                    primeira = false;
+                    static constexpr char kVoltar[] = "retry: 500\n\n";
+                    if (!sink.write(kVoltar, sizeof kVoltar - 1)) return false;
+                }
                 Feed::Quadro q;
                 std::string mensagem;
                 if (feed.esperar(versao, q, std::chrono::seconds(15))) {

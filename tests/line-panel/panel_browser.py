@@ -115,7 +115,13 @@ def teste(driver, downloads):
         WebDriverWait(driver, 5, poll_frequency=0.05).until(
             lambda d: int(d.find_element(By.ID, "cabecas-hoje").text) == antes + 1)
     except Exception:
-        falhar("the confirmation did not reach the home page within 5 s")
+        falhar("the confirmation did not reach the home page within 5 s; the page shows %s heads "
+               "(version %s, connection %r), the database %s today" % (
+                   driver.find_element(By.ID, "cabecas-hoje").text,
+                   driver.find_element(By.ID, "linha-agora").get_attribute("data-versao"),
+                   driver.find_element(By.ID, "conexao").text,
+                   sql("SELECT count(*) FROM zanto_pec.registro_abate "
+                       "WHERE data_abate = current_date::timestamp")))
     atraso = time.monotonic() - gravado
     print("commit seen in the browser after %.0f ms" % (atraso * 1000))
     if atraso > 2.0:
