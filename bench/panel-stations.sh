@@ -65,7 +65,7 @@ LOGIN_NAME=zanto_bench_painel LOGIN_PASSWORD=$PANEL_DB_PASSWORD \
   export ZANTO_TEST_TEMPLATE=zanto_template
   . "$ROOT/tests/stations/stations-lib.sh"
   . "$ROOT/tests/stations/paced-lib.sh"
-  PANEL_PID= HOLD_PID=
+  PANEL_PID='' HOLD_PID=''
   fim() {
     touch "$ST_WORK/hold.stop"
     [ -n "$HOLD_PID" ] && wait "$HOLD_PID" 2>/dev/null
