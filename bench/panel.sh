@@ -5,7 +5,10 @@
 # refusals and status changes), then panel_bench with the panel's read-only login.
 #   bench/panel.sh [DIAS [REGISTROS [LOTES]]]      default 1000000 500000 2000
 # Environment: ZANTO_BENCH_BUILD_DIR (default build-bench, built in Release here),
-# ZANTO_BENCH_ITERATIONS (readings per case).
+# ZANTO_BENCH_ITERATIONS (readings per case), ZANTO_BENCH_PANEL_DATA=DIR (keep the prepared
+# database in DIR and use it again on the next run with the same DIR, since the data of the large
+# scales takes long to make; the caller removes DIR), ZANTO_BENCH_PANEL_PREPARE_ONLY=1 (prepare
+# the database, run nothing).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/pg-lib.sh"
@@ -14,16 +17,34 @@ BUILD=${ZANTO_BENCH_BUILD_DIR:-$ROOT/build-bench}
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZANTO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" --target panel_bench -j"$(nproc)" >/dev/null
 
-WORK=$(mktemp -d /tmp/zanto-panel-bench.XXXXXX)
+KEEP=${ZANTO_BENCH_PANEL_DATA:-}
+if [ -n "$KEEP" ]; then
+  WORK=$KEEP
+  mkdir -p "$WORK"
+else
+  WORK=$(mktemp -d /tmp/zanto-panel-bench.XXXXXX)
+fi
 cleanup() {
   pg_stop "$WORK/data" immediate
-  rm -rf "$WORK"
+  [ -n "$KEEP" ] || rm -rf "$WORK"
 }
 trap cleanup EXIT INT TERM
-start_private_server "$WORK" "-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+SERVER_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+if [ -n "$KEEP" ] && [ -f "$WORK/prepared" ]; then
+  # shellcheck disable=SC1091
+  . "$WORK/prepared"
+  [ "$DIAS $REGISTROS $LOTES" = "$PREPARED_SCALE" ] ||
+    { echo "panel.sh: $WORK holds the scale $PREPARED_SCALE, not $DIAS $REGISTROS $LOTES" >&2; exit 2; }
+  export PGHOST=$WORK PGPORT=5432 PGUSER=postgres PGPASSWORD
+  pg_start "$WORK/data" "$WORK" 5432 "$SERVER_OPTIONS"
+  echo "panel bench: the database prepared in $WORK"
+else
+start_private_server "$WORK" "$SERVER_OPTIONS"
 export ZANTO_ROLE_PASSWORD=$(random_secret) LOGIN_NAME=zanto_bench LOGIN_PASSWORD=$(random_secret)
 load_host_database zanto_bench
+inicio=$SECONDS
 "$ROOT/scripts/generate-scale-data.sh" zanto_bench "$DIAS" "$REGISTROS" "$LOTES" >/dev/null
+echo "panel bench: scale data made in $((SECONDS - inicio)) s"
 PANEL_PASSWORD=$(random_secret)
 LOGIN_NAME=zanto_bench_painel LOGIN_PASSWORD=$PANEL_PASSWORD \
   psql -q -v ON_ERROR_STOP=1 -d zanto_bench -f "$ROOT/db/create-panel-login.sql" >/dev/null
@@ -42,6 +63,10 @@ SELECT now() - i * interval '1 minute', 'ESTACAO-' || (1 + i % 2), 1,
   FROM generate_series(1, 10000) i;
 ANALYZE zanto_painel.evento_estacao;
 SQL
+[ -z "$KEEP" ] || (umask 077; printf 'PGPASSWORD=%q\nPANEL_PASSWORD=%q\nPREPARED_SCALE=%q\n' \
+  "$PGPASSWORD" "$PANEL_PASSWORD" "$DIAS $REGISTROS $LOTES" >"$WORK/prepared")
+fi
+[ "${ZANTO_BENCH_PANEL_PREPARE_ONLY:-0}" = 1 ] && exit 0
 echo "panel bench: $DIAS DIAs, $REGISTROS registrations, $LOTES lots;" \
   "$(psql -Atq -d zanto_bench -c 'SELECT count(*) FROM zanto_painel.evento_estacao') station events"
 ZANTO_BENCH_SERVER=$WORK:5432/zanto_bench ZANTO_BENCH_PANEL_USER=zanto_bench_painel \

@@ -30,6 +30,8 @@ PACKAGES=(
   dpkg-dev lintian
   # the line panel: password hashes (argon2id); its browser test (headless Chromium, WebDriver)
   libsodium-dev chromium chromium-driver python3-selenium
+  # the line panel's push benchmark (bench/panel-push.sh) commits through it
+  python3-psycopg2
 )
 
 missing=()

@@ -47,7 +47,11 @@ pg_conn* Banco::tomar() {
                              "prefer-standby",
                              "5",
                              "zanto-panel",
-                             "-c default_transaction_read_only=on -c statement_timeout=10000",
+                             // No parallel workers: the panel's reads are index lookups of a
+                             // few rows, where starting workers costs more than it saves (a
+                             // badge's estimated thousands of rows tipped the search to them).
+                             "-c default_transaction_read_only=on -c statement_timeout=10000 "
+                             "-c max_parallel_workers_per_gather=0",
                              "UTF8",
                              nullptr};
     pg_conn* c = PQconnectdbParams(chaves, valores, 0);

@@ -3,6 +3,9 @@
 // write that cannot be made is dropped and counted without touching the confirmation.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "checkpoint/DialogueFixture.h"
 #include "data/GlobalLibrary.h"
 #include "system/Query.h"
@@ -142,6 +145,69 @@ TEST_F(EventosEstacaoTest, UmaIdaAoBancoPorOperacaoESoInsercao) {
         EXPECT_ANY_THROW(conexao.executarDireto(sql)) << sql;
     }
 }
+
+// A COMMIT that fails or goes unanswered records no committed confirmation: the server refuses
+// the commit (a deferred check), the session ends during COMMIT, or the station gives up waiting
+// while the server is still at it (the registration may land later, unknown to the station).
+struct CommitSemConfirmacao {
+    const char* nome;
+    const char* gatilho;  // body of the deferred trigger on registro_abate
+    int limiteMs;         // the station's bound on the wait for COMMIT
+    int encerrarAposMs;   // the session is ended after this long (0: never)
+    bool falha;           // a FALHA event with the server's error is recorded
+};
+
+class EventosCommitSemConfirmacao : public EventosEstacaoTest,
+                                    public ::testing::WithParamInterface<CommitSemConfirmacao> {};
+
+TEST_P(EventosCommitSemConfirmacao, NenhumEventoDeConfirmacao) {
+    const CommitSemConfirmacao& caso = GetParam();
+    banco.admin(std::string("CREATE FUNCTION public.no_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN ") +
+                caso.gatilho +
+                "; RETURN NULL; END $$; CREATE CONSTRAINT TRIGGER no_commit AFTER INSERT ON "
+                "zanto_pec.registro_abate DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE "
+                "FUNCTION public.no_commit()");
+    int confirmados = 0;
+    prepararAnimal();
+    tela.eventos.aoConfirmar = [antes = tela.eventos.aoConfirmar, &confirmados](
+                                   const Value& id, const Value& lote, const Value& seq) {
+        ++confirmados;
+        if (antes) antes(id, lote, seq);
+    };
+    conexaoPrincipal().limiteConfirmacao = std::chrono::milliseconds(caso.limiteMs);
+    const auto& a = AmbienteTeste::atual();
+    std::jthread corte([&] {
+        if (!caso.encerrarAposMs) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(caso.encerrarAposMs));
+        Connection admin;
+        admin.open({a.host, a.porta, banco.nome(), "postgres", a.senhaAdmin});
+        admin.executarDireto("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                             "application_name = 'zanto-checkpoint' AND datname = '" + banco.nome() +
+                             "' AND pid <> pg_backend_pid()");
+    });
+    tecla(atalho::F12);
+    corte.join();
+    EXPECT_NE(mensagem(), "CONFIRMADO!");
+    EXPECT_EQ(confirmados, 0);
+    EXPECT_EQ(eventos("CONFIRMADO").quantidade(), 0u);
+    ResultSet falhas = eventos("FALHA");
+    if (caso.falha) {
+        ASSERT_EQ(falhas.quantidade(), 1u);
+        EXPECT_NE(falhas.campo("TEXTO").toString().find("recusado no commit"), std::string::npos)
+            << falhas.campo("TEXTO").toString();
+    }
+    // Whatever the server still does with the commit ends before the database is dropped.
+    banco.admin("SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE wait_event = 'PgSleep' "
+                "AND datname = current_database()");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EventosCommitSemConfirmacao,
+    ::testing::Values(
+        CommitSemConfirmacao{"Recusado", "RAISE EXCEPTION 'recusado no commit'", 15000, 0, true},
+        CommitSemConfirmacao{"SessaoEncerrada", "PERFORM pg_sleep(3)", 15000, 1000, false},
+        CommitSemConfirmacao{"EsperaDesistida", "PERFORM pg_sleep(3)", 1000, 0, false}),
+    [](const ::testing::TestParamInfo<CommitSemConfirmacao>& p) { return std::string(p.param.nome); });
 
 }  // namespace
 }  // namespace zanto::teste
