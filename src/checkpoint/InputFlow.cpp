@@ -451,7 +451,7 @@ void CheckpointController::AcionarAtalho() {
     if (parouAntes) return;
     regras.PintarDesclassificacoes();
     AtualizarConfirmacao();
-    if (op.atalhoAcionado == atalho::F12) regras.btnConfirmaClick();
+    if (op.atalhoAcionado == atalho::F12) Confirmar();
     view.processarPinturas();
 }
 
@@ -477,6 +477,20 @@ bool CheckpointController::areaCarimboVisivel() const {
 void CheckpointController::despacharTecla(int codigo) {
     operacaoTela.atalhoAcionado = codigo == tecla::Enter ? atalho::Nenhum : codigo;
     AcionarAtalho();
+}
+
+void CheckpointController::teclaLista(Lista lista, int codigoTecla) {
+    if (const auto atalhoSeguinte = regras.ListaKeyDown(lista, codigoTecla)) {
+        operacaoTela.atalhoAcionado = *atalhoSeguinte;
+        AcionarAtalho();
+    }
+}
+
+void CheckpointController::teclaMotivos(int codigoTecla) {
+    if (const auto atalhoSeguinte = regras.DblkDesclassificacaoKeyDown(codigoTecla)) {
+        operacaoTela.atalhoAcionado = *atalhoSeguinte;
+        AcionarAtalho();
+    }
 }
 
 bool CheckpointController::FormKeyDown(const Tecla& t) {
