@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "checkpoint/ConfirmacaoNaTela.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "host/Library.h"
@@ -42,11 +43,17 @@
 namespace zanto {
 namespace {
 
-// The registration rules on the screen's state, with the dialogue steps the confirmation calls
+// The registration rules on the screen's state, with the dialogue steps a confirmation leads to
 // sending the statements the screen sends for them.
-class RegrasBench : public CheckpointState, public PassosDialogo, public RegistrationRules {
+class RegrasBench : public CheckpointState,
+                    public PassosDialogo,
+                    public PassosConfirmacao,
+                    public RegistrationRules {
   public:
-    explicit RegrasBench(CheckpointView& v) : RegistrationRules(*this, v, *this) {}
+    explicit RegrasBench(CheckpointView& v)
+        : RegistrationRules(*this, v, *this), confirmacao(*this, v, *this, *this) {}
+    ConfirmacaoNaTela confirmacao;
+    void Confirmar() { confirmacao.confirmar(); }
     void AcionarAtalho() override {}
     void DestacarAtalhos() override {}
     void AtualizarConfirmacao() override {}
@@ -316,7 +323,7 @@ void medirConfirmacoes(benchmark::State& state, Plataforma modo, bool comEtiquet
 
         const long long antes = conexaoPrincipal().statementsSent();
         const auto inicio = std::chrono::steady_clock::now();
-        regras.btnConfirmaClick();
+        regras.Confirmar();
         const std::chrono::duration<double> tempo = std::chrono::steady_clock::now() - inicio;
         state.SetIterationTime(tempo.count());
         statements += conexaoPrincipal().statementsSent() - antes;

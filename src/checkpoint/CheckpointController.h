@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "checkpoint/ConfirmacaoNaTela.h"
 #include "checkpoint/DiarioEstacao.h"
 #include "checkpoint/FilaLeituras.h"
 #include "checkpoint/LinhaEstado.h"
@@ -36,8 +37,9 @@ inline bool funcao(int codigo) { return codigo >= 112 && codigo <= 123; }
 // The checkpoint screen's dialogue: parameters, lot and sequence, the input flow driven by
 // function keys and readers, and the ear-tag and badge validation. It holds the screen's state
 // records and drives the view; the registration rules it owns hold the classification,
-// disqualification and confirmation, and call back into it through the dialogue's steps.
-class CheckpointController : public CheckpointState, public PassosDialogo {
+// disqualification and confirmation, and return what a confirmation or a list key came to, which
+// the controller turns into the screen's next step.
+class CheckpointController : public CheckpointState, public PassosDialogo, public PassosConfirmacao {
     CheckpointView& view;  // the screen it drives; first, as the parts below are given it
 
   public:
@@ -56,6 +58,14 @@ class CheckpointController : public CheckpointState, public PassosDialogo {
     double Layout_EXP_GRF = 0;  // export layout whose printer graphics are offered first
     // Label printing, reprints and printer choice.
     ImpressaoEtiquetas etiquetas{*this, view};
+    // A confirmation's outcome on the screen.
+    ConfirmacaoNaTela confirmacao{*this, view, regras, *this};
+
+    // The tool bar's label buttons.
+    void emitirSegundaVia() { etiquetas.btnSegundaViaClick(); }
+    void emitirUltimaEtiqueta() { etiquetas.btnUltimaEtiquetaClick(); }
+    void configurarImpressora() { etiquetas.btnImpressoraClick(); }
+    void carregarGraficos() { etiquetas.btnCarregarGRFClick(Layout_EXP_GRF); }
 
     // The station's reader ports, opened with its settings when the screen is shown and closed
     // when it closes. The screen installs them; a screen without them opens no reader.
@@ -98,6 +108,8 @@ class CheckpointController : public CheckpointState, public PassosDialogo {
     bool loteEsgotado() const;
 
     // The input flow.
+    // F12, the scanned confirm command and the Confirm button.
+    void Confirmar() { confirmacao.confirmar(); }
     void AcionarAtalho() override;
     void DesativarCampos();
     void DestacarAtalhos() override;
@@ -122,6 +134,17 @@ class CheckpointController : public CheckpointState, public PassosDialogo {
     // A key in the field; true when the field must not take it.
     bool teclaCampo(Area area, const Tecla& tecla, char32_t caractere);
     void aoMudarTexto(Area area);
+
+    // Events of the five single-choice lists and of the manual reasons list: the rules take
+    // them, and a key that leaves the list goes on to the shortcut it leads to.
+    void aoEntrarLista(Lista lista) { regras.ListaEnter(lista); }
+    void aoSairLista(Lista lista) { regras.ListaExit(lista); }
+    void aoFecharLista(Lista lista) { regras.ListaCloseUp(lista); }
+    void teclaLista(Lista lista, int codigoTecla);
+    void aoEntrarMotivos() { regras.DblkDesclassificacaoEnter(); }
+    void aoSairMotivos() { regras.DblkDesclassificacaoExit(); }
+    void aoFecharMotivos() { regras.DblkDesclassificacaoCloseUp(); }
+    void teclaMotivos(int codigoTecla);
 
     // Ear tag and badge validation.
     // The identification a reading stands for; nullopt when an ambiguous short number makes the

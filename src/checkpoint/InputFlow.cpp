@@ -14,36 +14,26 @@ namespace {
 
 constexpr const char* kPrecisaBrinco = "É necessário LER O BRINCO antes !";
 
-// The area attended under each function-key code.
-std::optional<Area> areaDoCodigo(int codigo) {
-    switch (codigo) {
-        case atalho::F1:
-            return Area::Tipificacao;
-        case atalho::F2:
-            return Area::Brinco;
-        case atalho::F3:
-            return Area::Lote;
-        case atalho::F4:
-            return Area::Cracha;
-        case atalho::F5:
-            return Area::Sexo;
-        case atalho::F6:
-            return Area::Idade;
-        case atalho::F7:
-            return Area::Raca;
-        case atalho::F8:
-            return Area::Desclassificacao;
-        case atalho::F9:
-            return Area::Genero;
-        case atalho::F10:
-            return Area::Carimbo;
-        case atalho::F11:
-            return Area::Qualidade;
-        case atalho::F12:
-            return Area::Confirma;
-        default:
-            return std::nullopt;
-    }
+// The area each function key attends. `destacada`: the key pressed highlights its area; F8's
+// reasons list has no highlight of its own, and the Confirm area is highlighted by its own rule.
+struct AtalhoArea {
+    int codigo;
+    Area area;
+    bool destacada;
+};
+constexpr AtalhoArea kAtalhos[] = {
+    {atalho::F1, Area::Tipificacao, true}, {atalho::F2, Area::Brinco, true},
+    {atalho::F3, Area::Lote, true},        {atalho::F4, Area::Cracha, true},
+    {atalho::F5, Area::Sexo, true},        {atalho::F6, Area::Idade, true},
+    {atalho::F7, Area::Raca, true},        {atalho::F8, Area::Desclassificacao, false},
+    {atalho::F9, Area::Genero, true},      {atalho::F10, Area::Carimbo, true},
+    {atalho::F11, Area::Qualidade, true},  {atalho::F12, Area::Confirma, false},
+};
+
+const AtalhoArea* atalhoDoCodigo(int codigo) {
+    for (const AtalhoArea& a : kAtalhos)
+        if (a.codigo == codigo) return &a;
+    return nullptr;
 }
 
 // Whole-text scanned commands, in the order they are tested.
@@ -127,8 +117,7 @@ void CheckpointController::DesativarCampos() {
 // Greys every area; the main message turns white unless the caller keeps the colour of a
 // message it has just written (a refusal stays red).
 void CheckpointController::desativarCampos(bool mensagemBranca) {
-    for (int codigo = atalho::F1; codigo <= atalho::F12; ++codigo)
-        view.destacarAtalho(*areaDoCodigo(codigo), false);
+    for (const AtalhoArea& a : kAtalhos) view.destacarAtalho(a.area, false);
     for (Area area :
          {Area::Brinco, Area::Cracha, Area::RFID, Area::Sexo, Area::Idade, Area::Raca, Area::Genero,
           Area::Carimbo, Area::Desclassificacao, Area::Tipificacao, Area::Qualidade})
@@ -144,44 +133,15 @@ void CheckpointController::DestacarAtalhos() {
                       Area::Confirma, Area::Genero})
         view.destacarAtalho(area, false);
     const int codigo = operacaoTela.atalhoAcionado;
+    // The screen's start attends the lot, the next animal its ear tag.
+    const AtalhoArea* acionado = atalhoDoCodigo(codigo == atalho::Inicial         ? atalho::F3
+                                                : codigo == atalho::ProximoAnimal ? atalho::F2
+                                                                                  : codigo);
     std::optional<Area> destaque;
-    switch (codigo) {
-        case atalho::Inicial:
-        case atalho::F3:
-            destaque = Area::Lote;
-            break;
-        case atalho::ProximoAnimal:
-        case atalho::F2:
-            destaque = Area::Brinco;
-            break;
-        case atalho::F1:
-            destaque = Area::Tipificacao;
-            break;
-        case atalho::F4:
-            destaque = Area::Cracha;
-            break;
-        case atalho::F5:
-            destaque = Area::Sexo;
-            break;
-        case atalho::F6:
-            destaque = Area::Idade;
-            break;
-        case atalho::F7:
-            destaque = Area::Raca;
-            break;
-        case atalho::F9:
-            destaque = Area::Genero;
-            break;
-        case atalho::F10:
-            destaque = Area::Carimbo;
-            break;
-        case atalho::F11:
-            destaque = Area::Qualidade;
-            break;
-        default:
-            if (codigo == atalho::F12 || view.areaHabilitada(Area::Confirma))
-                destaque = Area::Confirma;
-    }
+    if (acionado && acionado->destacada)
+        destaque = acionado->area;
+    else if (codigo == atalho::F12 || view.areaHabilitada(Area::Confirma))
+        destaque = Area::Confirma;
     if (destaque) view.destacarAtalho(*destaque, true);
 
     bool pronto = operacaoTela.selecionouLoteAbate && operacaoTela.leuBrinco && !loteEsgotado();
@@ -451,7 +411,7 @@ void CheckpointController::AcionarAtalho() {
     if (parouAntes) return;
     regras.PintarDesclassificacoes();
     AtualizarConfirmacao();
-    if (op.atalhoAcionado == atalho::F12) regras.btnConfirmaClick();
+    if (op.atalhoAcionado == atalho::F12) Confirmar();
     view.processarPinturas();
 }
 
@@ -477,6 +437,20 @@ bool CheckpointController::areaCarimboVisivel() const {
 void CheckpointController::despacharTecla(int codigo) {
     operacaoTela.atalhoAcionado = codigo == tecla::Enter ? atalho::Nenhum : codigo;
     AcionarAtalho();
+}
+
+void CheckpointController::teclaLista(Lista lista, int codigoTecla) {
+    if (const auto atalhoSeguinte = regras.ListaKeyDown(lista, codigoTecla)) {
+        operacaoTela.atalhoAcionado = *atalhoSeguinte;
+        AcionarAtalho();
+    }
+}
+
+void CheckpointController::teclaMotivos(int codigoTecla) {
+    if (const auto atalhoSeguinte = regras.DblkDesclassificacaoKeyDown(codigoTecla)) {
+        operacaoTela.atalhoAcionado = *atalhoSeguinte;
+        AcionarAtalho();
+    }
 }
 
 bool CheckpointController::FormKeyDown(const Tecla& t) {

@@ -1,6 +1,6 @@
 // The confirmation of one animal: the checks the station's parameters require, the
-// registration row and its disqualification history in one transaction, the platform
-// submission inside it, and the labels and the next animal after the commit.
+// registration row and its disqualification history in one transaction, and the platform
+// submission inside it. What it came to goes back to the screen's controller as an outcome.
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -8,7 +8,6 @@
 
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
-#include "labels/FalhaEtiqueta.h"
 #include "system/PontoFalha.h"
 #include "system/SqlDialect.h"
 #include "registration/ConfirmacaoNoBanco.h"
@@ -19,6 +18,7 @@
 namespace zanto {
 
 using registro::aparar;
+using registro::desfazerSeAberta;
 using registro::paraGravar;
 using registro::vazio;
 
@@ -35,26 +35,13 @@ std::string crachaDaSequencia(const Value& sequencia) {
     return digitos;
 }
 
-void desfazerSeAberta(Connection& conexao) {
-    try {
-        if (conexao.emTransacao()) conexao.desfazer();
-    } catch (const std::exception&) {
-        // The connection is gone with its transaction; the original error is what counts.
-    }
-}
-
-// The status line hears what became of the report once the registration is stored.
-void avisarPlataforma(const EventosEstacao& eventos, const ResultadoCorrelacionamento& resultado,
-                      long long ms) {
-    using Situacao = ResultadoCorrelacionamento::Situacao;
-    switch (resultado.situacao) {
-        case Situacao::Entregue:
-            return EventosEstacao::chamar(eventos.aoEntregarPlataforma, ms);
-        case Situacao::Recusado:
-            return EventosEstacao::chamar(eventos.aoRecusarPlataforma, resultado.mensagem);
-        case Situacao::NaoEnviado:
-            return EventosEstacao::chamar(eventos.aoNaoEnviarPlataforma, resultado.mensagem);
-    }
+// A refusal that sends the operator to a field.
+ConfirmacaoRecusada recusa(const std::string& mensagem, Cor cor, int campo) {
+    ConfirmacaoRecusada r;
+    r.campo = campo;
+    r.mensagem = mensagem;
+    r.cor = cor;
+    return r;
 }
 
 }  // namespace
@@ -63,124 +50,76 @@ RegistrationRules::RegistrationRules(CheckpointState& tela, CheckpointView& view
                                      PassosDialogo& dialogo)
     : tela_(tela), view_(view), dialogo_(dialogo) {}
 
-void RegistrationRules::pararConfirmacao(const std::string& mensagem, Cor cor, int atalhoCampo) {
-    if (!mensagem.empty()) view_.mensagem(mensagem, cor);
-    EventosEstacao::chamar(tela_.eventos.aoRecusarConfirmacao, mensagem, atalhoCampo);
-    tela_.operacaoTela.atalhoAcionado = atalhoCampo;
-    dialogo_.DestacarAtalhos();
-}
-
-void RegistrationRules::btnConfirmaClick() {
-    EventosEstacao::chamar(tela_.eventos.aoIniciarConfirmacao);
-    try {
-        if (verificarPreCondicoes()) {
-            try {
-                if (regimeAutomatico())
-                    ClassificarIdade();
-                else
-                    BuscarFaixaIdade();
-                gravarRegistro();
-            } catch (...) {
-                dialogo_.AtualizarSequenciasGeradas();
-                throw;
-            }
-            dialogo_.AtualizarSequenciasGeradas();
-        }
-    } catch (...) {
-        if (tela_.Parametros.tipo_leitor == Value("L")) {
-            tela_.operacaoTela.atalhoAcionado = atalho::F2;
-            dialogo_.AcionarAtalho();
-        }
-        throw;
-    }
-    // With a wand reader the focus goes back to the ear-tag field.
-    if (tela_.Parametros.tipo_leitor == Value("L")) {
-        tela_.operacaoTela.atalhoAcionado = atalho::F2;
-        dialogo_.AcionarAtalho();
-    }
-}
-
-bool RegistrationRules::verificarPreCondicoes() {
+std::optional<ConfirmacaoRecusada> RegistrationRules::verificarConfirmacao() {
     TRegistroAbate& r = tela_.RegistroAbate;
     const TParametros& p = tela_.Parametros;
     if (r.numeroBrinco.toString().empty()) r.numeroBrinco = Value(view_.texto(Campo::Brinco));
     tela_.vDIAOld = r.numeroBrinco.toString();
 
-    if (!dialogo_.VerificarTagRFIDLote()) {
-        dialogo_.DestacarAtalhos();
-        return false;
-    }
-    if (!tela_.operacaoTela.selecionouLoteAbate) {
-        pararConfirmacao("Selecione o LOTE para poder CONFIRMAR!", Cor::Branco, atalho::F3);
-        return false;
-    }
-    if (!tela_.operacaoTela.leuBrinco || aparar(r.numeroBrinco.toString()).size() < 2) {
-        pararConfirmacao("Informe o BRINCO para poder CONFIRMAR!", Cor::Branco, atalho::F2);
-        return false;
-    }
+    // The screen has said why; the focus stays where it is.
+    if (!dialogo_.VerificarTagRFIDLote()) return ConfirmacaoRecusada{};
+    if (!tela_.operacaoTela.selecionouLoteAbate)
+        return recusa("Selecione o LOTE para poder CONFIRMAR!", Cor::Branco, atalho::F3);
+    if (!tela_.operacaoTela.leuBrinco || aparar(r.numeroBrinco.toString()).size() < 2)
+        return recusa("Informe o BRINCO para poder CONFIRMAR!", Cor::Branco, atalho::F2);
     const bool crachaAqui = p.pontoLeituraCracha == Value(1);
     if (crachaAqui && p.metodoIdentificaAnimalAbate == Value("C")) {
         const std::string cracha = r.numeroCracha.toString();
-        if (!(tela_.operacaoTela.leuCracha && cracha != "?" && !cracha.empty())) {
-            pararConfirmacao("Informe o CRACHÁ para poder CONFIRMAR!", Cor::Branco, atalho::F4);
-            return false;
-        }
+        if (!(tela_.operacaoTela.leuCracha && cracha != "?" && !cracha.empty()))
+            return recusa("Informe o CRACHÁ para poder CONFIRMAR!", Cor::Branco, atalho::F4);
     }
     // An empty sex is not a sex: the database would store it as null.
-    if (crachaAqui && vazio(r.sexo.value)) {
-        pararConfirmacao("Informe o SEXO para poder CONFIRMAR!", Cor::Branco, atalho::F5);
-        return false;
-    }
+    if (crachaAqui && vazio(r.sexo.value))
+        return recusa("Informe o SEXO para poder CONFIRMAR!", Cor::Branco, atalho::F5);
     if (crachaAqui && r.idade.idFaixa.isNull()) {
         const std::string codigo = aparar(view_.texto(Campo::Idade));
         if (codigo.empty())
-            pararConfirmacao("Informe a IDADE para poder CONFIRMAR!", Cor::Branco, atalho::F6);
-        else if (!ExisteCodigoIdade(codigo))
-            pararConfirmacao("IDADE informada não cadastrada!!", Cor::Branco, atalho::F6);
-        else
-            pararConfirmacao("", Cor::Branco, atalho::F6);
-        return false;
+            return recusa("Informe a IDADE para poder CONFIRMAR!", Cor::Branco, atalho::F6);
+        if (!ExisteCodigoIdade(codigo))
+            return recusa("IDADE informada não cadastrada!!", Cor::Branco, atalho::F6);
+        return recusa("", Cor::Branco, atalho::F6);
     }
-    if (p.obriga_raca_primeiro_ponto == Value(1) && r.raca.idRaca.isNull()) {
-        pararConfirmacao("Informe a RAÇA para poder CONFIRMAR!", Cor::Branco, atalho::F7);
-        return false;
-    }
+    if (p.obriga_raca_primeiro_ponto == Value(1) && r.raca.idRaca.isNull())
+        return recusa("Informe a RAÇA para poder CONFIRMAR!", Cor::Branco, atalho::F7);
     if (p.informa_genero_primeiro_ponto == Value(1)) {
         const Value& especie = r.especie.idEspecieGado;
-        if (especie.isNull()) {
-            pararConfirmacao("Informe o GÊNERO para poder CONFIRMAR!", Cor::Branco, atalho::F9);
-            return false;
-        }
-        if (!ExisteClassificacaoPesagem(p.defaultCompany, especie)) {
-            pararConfirmacao("Não existe Classificação Pesagem para o Gênero Selecionado!",
-                             Cor::Vermelho, atalho::F9);
-            return false;
-        }
-        if (!SexoConfereGenero(especie, r.sexo.value)) {
-            pararConfirmacao("Sexo informado difere do Sexo do Gênero Selecionado!", Cor::Vermelho,
-                             atalho::F5);
-            return false;
-        }
+        if (especie.isNull())
+            return recusa("Informe o GÊNERO para poder CONFIRMAR!", Cor::Branco, atalho::F9);
+        if (!ExisteClassificacaoPesagem(p.defaultCompany, especie))
+            return recusa("Não existe Classificação Pesagem para o Gênero Selecionado!",
+                          Cor::Vermelho, atalho::F9);
+        if (!SexoConfereGenero(especie, r.sexo.value))
+            return recusa("Sexo informado difere do Sexo do Gênero Selecionado!", Cor::Vermelho,
+                          atalho::F5);
     }
-    if (p.informar_veiculo_ponto1 == Value(1) && r.id_recebimento_gado.isNull()) {
-        pararConfirmacao("Informe o CARIMBO para poder CONFIRMAR!", Cor::Vermelho, atalho::F10);
-        return false;
-    }
-    return true;
+    if (p.informar_veiculo_ponto1 == Value(1) && r.id_recebimento_gado.isNull())
+        return recusa("Informe o CARIMBO para poder CONFIRMAR!", Cor::Vermelho, atalho::F10);
+    return std::nullopt;
 }
 
-void RegistrationRules::gravarRegistro() {
+ResultadoConfirmacao RegistrationRules::gravarConfirmacao() {
+    if (regimeAutomatico())
+        ClassificarIdade();
+    else
+        BuscarFaixaIdade();
+    return gravarRegistro();
+}
+
+ResultadoConfirmacao RegistrationRules::gravarRegistro() {
     Connection& conexao = conexaoPrincipal();
     desfazerSeAberta(conexao);
     conexao.iniciarTransacao();
-    // The platform's outcome, told to the status line only once the registration is stored.
+    // The platform's outcome, for the status line once the registration is stored.
     std::optional<ResultadoCorrelacionamento> plataforma;
     long long msPlataforma = 0;
-    bool gravado = false;  // committed and not removed since
+    bool falhaPlataforma = false;
     try {
         tela_.RegistroAbate.idRegistroAbate =
             Value(ProximoValorSequencia("ZANTO_PEC.SQ_REGISTRO_ABATE"));
-        if (!UnicidadeRegistro(tela_, view_, dialogo_).garantir()) return desfazerSeAberta(conexao);
+        if (auto recusada = UnicidadeRegistro(tela_, view_).garantir()) {
+            desfazerSeAberta(conexao);
+            return *recusada;
+        }
         dialogo_.CalcularSequenciaAbate();
         if (tela_.RegistroAbate.sequenciaAbate.isNull())
             throw std::runtime_error(
@@ -197,62 +136,28 @@ void RegistrationRules::gravarRegistro() {
                 msPlataforma = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now() - inicio)
                                    .count();
-            } catch (const std::exception& erro) {
-                EventosEstacao::chamar(tela_.eventos.aoFalharPlataforma, std::string(erro.what()));
-                view_.mensagem("Falha na Integração Ecotrace - Correlacionamento", Cor::Vermelho);
-                tela_.operacaoTela.atalhoAcionado = atalho::F12;
-                dialogo_.DestacarAtalhos();
+            } catch (const std::exception&) {
+                falhaPlataforma = true;
                 throw;
             }
         }
         pontoFalha("before-commit");
-        if (!ConfirmacaoNoBanco(tela_, view_).confirmar(conexao)) return;
-        gravado = true;
-        pontoFalha("after-commit");
-
-        if (tela_.Parametros.metodoIdentificaAnimalAbate == Value("E")) {
-            // A failed identification label removes the registration it was printed for.
-            gravado = false;
-            dialogo_.EmitirEtiquetaIdentificacao();
-            gravado = true;
-        }
-        if (plataforma) avisarPlataforma(tela_.eventos, *plataforma, msPlataforma);
-        // The registration is final now, so a failed hide label keeps it. The screen still moves
-        // on to the next animal, where confirming again cannot register this one twice, and the
-        // failure, with this registration's sequence, replaces "CONFIRMADO!": the operator
-        // reprints the label with "Ultima Etiqueta".
-        const Value sequenciaConfirmada = tela_.RegistroAbate.sequenciaAbate;
-        // For the station's event record: the next animal clears the registration.
-        const Value idConfirmado = tela_.RegistroAbate.idRegistroAbate;
-        const Value loteConfirmado = tela_.RegistroAbate.idLoteAbate;
-        std::optional<std::string> falhaCouro;
-        try {
-            dialogo_.EmitirEtiquetaCouro();
-        } catch (const std::exception& erro) {
-            falhaCouro = erro.what();
-        }
-        tela_.operacaoTela.atalhoAcionado = atalho::ProximoAnimal;
-        dialogo_.AcionarAtalho();
-        dialogo_.LimparIdentificadorRFID();
-        if (falhaCouro)
-            mostrarFalhaEtiqueta(view_, sequenciaConfirmada, *falhaCouro);
-        else
-            view_.mensagem("CONFIRMADO!", Cor::Branco);
-        if (plataforma && !plataforma->aviso.empty())
-            view_.mensagemTecnica("Mensagem Técnica: " + plataforma->aviso, Cor::Branco, 11);
-        EventosEstacao::chamar(tela_.eventos.aoConfirmar, idConfirmado, loteConfirmado,
-                               sequenciaConfirmada);
+        if (!ConfirmacaoNoBanco(tela_, view_).confirmar(conexao)) return ConfirmacaoSemResposta{};
+        ConfirmacaoGravada gravada;
+        gravada.idRegistroAbate = tela_.RegistroAbate.idRegistroAbate;
+        gravada.idLoteAbate = tela_.RegistroAbate.idLoteAbate;
+        gravada.sequenciaAbate = tela_.RegistroAbate.sequenciaAbate;
+        gravada.plataforma = plataforma;
+        gravada.msPlataforma = msPlataforma;
+        gravada.conexao = &conexao;
+        return gravada;
     } catch (const std::exception& erro) {
         desfazerSeAberta(conexao);
-        EventosEstacao::chamar(tela_.eventos.aoFalharConfirmacao, std::string(erro.what()));
-        if (plataforma && plataforma->chegou()) {
-            if (gravado)
-                avisarPlataforma(tela_.eventos, *plataforma, msPlataforma);
-            else
-                EventosEstacao::chamar(tela_.eventos.aoDesfazerAposEntrega,
-                                       std::string(erro.what()));
-        }
-        view_.mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Branco, 11);
+        ConfirmacaoFalhou falha;
+        falha.erro = erro.what();
+        falha.falhaPlataforma = falhaPlataforma;
+        falha.entregueEDesfeita = plataforma && plataforma->chegou();
+        return falha;
     }
 }
 

@@ -273,15 +273,14 @@ void RegistrationRules::DblkDesclassificacaoExit() {
     tela_.RegistroAbate.anomalias.desclassificadoCanaleta = algum;
 }
 
-void RegistrationRules::DblkDesclassificacaoKeyDown(int codigoTecla) {
+std::optional<int> RegistrationRules::DblkDesclassificacaoKeyDown(int codigoTecla) {
     if (codigoTecla == kEnter || (codigoTecla >= kF1 && codigoTecla <= kF12)) {
         MarcarDesclassificacaoManual();
         view_.definirTeclasTela(true);
-        tela_.operacaoTela.atalhoAcionado = codigoTecla == kEnter ? atalho::Nenhum : codigoTecla;
-        dialogo_.AcionarAtalho();
-    } else if (codigoTecla >= kSetaEsquerda && codigoTecla <= kSetaBaixo) {
-        pesquisaMotivo.clear();
+        return codigoTecla == kEnter ? atalho::Nenhum : codigoTecla;
     }
+    if (codigoTecla >= kSetaEsquerda && codigoTecla <= kSetaBaixo) pesquisaMotivo.clear();
+    return std::nullopt;
 }
 
 void RegistrationRules::DblkDesclassificacaoCloseUp() {

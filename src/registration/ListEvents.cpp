@@ -73,7 +73,7 @@ void RegistrationRules::ListaCloseUp(Lista lista) {
     pesquisaDaLista(lista).clear();
 }
 
-void RegistrationRules::ListaKeyDown(Lista lista, int codigoTecla) {
+std::optional<int> RegistrationRules::ListaKeyDown(Lista lista, int codigoTecla) {
     if (teclaQueAvanca(codigoTecla)) {
         switch (lista) {
             case Lista::Raca:
@@ -93,14 +93,12 @@ void RegistrationRules::ListaKeyDown(Lista lista, int codigoTecla) {
                 break;
         }
         view_.definirTeclasTela(true);
-        tela_.operacaoTela.atalhoAcionado = codigoTecla == kEnter ? atalho::Nenhum : codigoTecla;
-        dialogo_.AcionarAtalho();
-        return;
+        return codigoTecla == kEnter ? atalho::Nenhum : codigoTecla;
     }
     std::string& pesquisa = pesquisaDaLista(lista);
     if (seta(codigoTecla)) {
         pesquisa.clear();
-        return;
+        return std::nullopt;
     }
     pesquisa += caractereDaTecla(codigoTecla);
     // First row whose shown text starts with the search, ignoring case; none: no change.
@@ -111,11 +109,12 @@ void RegistrationRules::ListaKeyDown(Lista lista, int codigoTecla) {
             if (QString::fromStdString(itens.textos[i])
                     .startsWith(procurado, Qt::CaseInsensitive)) {
                 view_.selecionarItem(lista, int(i));
-                return;
+                return std::nullopt;
             }
     } catch (const std::exception&) {
         // A failed search changes nothing and shows nothing.
     }
+    return std::nullopt;
 }
 
 // ---- Scanned values -------------------------------------------------------------------------

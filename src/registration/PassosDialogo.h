@@ -2,22 +2,18 @@
 
 namespace zanto {
 
-// The steps of the screen's dialogue that the registration rules call: the screen's controller
-// provides them.
+// What the registration rules ask of the screen's dialogue while they confirm: the controller
+// keeps the lot's sequence and the second reader's tag, and knows whether the station reports to
+// the platform.
 class PassosDialogo {
   public:
-    virtual void AcionarAtalho() = 0;
-    virtual void DestacarAtalhos() = 0;
-    virtual void AtualizarConfirmacao() = 0;
+    // Numbers the animal in the day's slaughter (RegistroAbate.sequenciaAbate; null when the lot
+    // is not in the day's schedule).
     virtual void CalcularSequenciaAbate() = 0;
-    virtual void AtualizarSequenciasGeradas() = 0;
+    // False when the RFID tag read is registered in the lot already: the screen has said so.
     virtual bool VerificarTagRFIDLote() = 0;
-    virtual void LimparIdentificadorRFID() = 0;
     // Whether the traceability platform integration is configured at this screen.
     virtual bool integracaoPlataformaConfigurada() = 0;
-    // The labels printed after the commit.
-    virtual void EmitirEtiquetaIdentificacao() = 0;
-    virtual void EmitirEtiquetaCouro() = 0;
 
   protected:
     ~PassosDialogo() = default;

@@ -5,6 +5,7 @@
 
 #include "system/Query.h"
 #include "registration/PassosDialogo.h"
+#include "registration/ResultadoConfirmacao.h"
 #include "state/CheckpointState.h"
 #include "state/CheckpointView.h"
 #include "traceability/TCorrelacionamentoEcotrace.h"
@@ -13,7 +14,8 @@ namespace zanto {
 
 // The registration side of the checkpoint: classification lists, disqualification, GTA and
 // reception quotas, and the confirmation transaction. Works on the screen's state records and
-// view, and calls back into the screen's dialogue through its steps; the controller owns it.
+// view, asks the screen's dialogue for the lot's sequence and the RFID check, and returns what a
+// confirmation or a key came to: the controller owns it and steers the screen from that.
 class RegistrationRules {
   public:
     RegistrationRules(CheckpointState& tela, CheckpointView& view, PassosDialogo& dialogo);
@@ -21,9 +23,14 @@ class RegistrationRules {
     RegistrationRules& operator=(const RegistrationRules&) = delete;
 
     // ---- Confirmation -------------------------------------------------------------------
-    // Checks what the station requires, writes the registration and its disqualification
-    // history in one transaction, then prints and prepares the next animal.
-    void btnConfirmaClick();
+    // The checks the station's parameters require before anything is written: the refusal, or
+    // none when the animal may be written.
+    std::optional<ConfirmacaoRecusada> verificarConfirmacao();
+    // After the checks: classifies the age, then writes the registration and its
+    // disqualification history in one transaction with the platform report inside it, and
+    // commits. A failure inside the transaction rolls it back and is returned; one before it
+    // (the connection) throws.
+    ResultadoConfirmacao gravarConfirmacao();
     // Opens the platform's connection for the coming confirmation, in the background; shows
     // nothing and never fails.
     void AquecerPlataforma() { correlacionamentoEcotrace.AquecerConexao(); }
@@ -59,7 +66,9 @@ class RegistrationRules {
     // Events of the five single-choice lists (virtual-key codes).
     void ListaEnter(Lista lista);
     void ListaExit(Lista lista);
-    void ListaKeyDown(Lista lista, int codigoTecla);
+    // The shortcut the key leads to once the list has taken it (Enter: atalho::Nenhum, an F-key:
+    // its code), for the dialogue to run; none when the list keeps the key.
+    std::optional<int> ListaKeyDown(Lista lista, int codigoTecla);
     void ListaCloseUp(Lista lista);
 
     // Scanned values: select the row whose code is the value; a value no row has leaves the
@@ -90,7 +99,8 @@ class RegistrationRules {
     void DesmarcarMotivos();
     void DblkDesclassificacaoEnter();
     void DblkDesclassificacaoExit();
-    void DblkDesclassificacaoKeyDown(int codigoTecla);
+    // As ListaKeyDown, for the manual reasons list.
+    std::optional<int> DblkDesclassificacaoKeyDown(int codigoTecla);
     void DblkDesclassificacaoCloseUp();
 
     // ---- GTA and reception quotas -------------------------------------------------------
@@ -127,12 +137,10 @@ class RegistrationRules {
     bool regimeAutomatico() const;
 
     // Confirmation steps.
-    bool verificarPreCondicoes();
-    void gravarRegistro();
+    ResultadoConfirmacao gravarRegistro();
     void derivarResultado();
     void inserirRegistro();
     void gravarHistorico();
-    void pararConfirmacao(const std::string& mensagem, Cor cor, int atalho);
 };
 
 }  // namespace zanto

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "system/Connection.h"
 #include "system/Text.h"
 #include "system/Value.h"
 
@@ -29,6 +30,15 @@ inline std::optional<double> numero(const Value& valor) {
     double lido = 0;
     if (lerNumero(valor.toString(), lido)) return lido;
     return std::nullopt;
+}
+
+// Rolls back the connection's open transaction, if any. A connection gone with its transaction
+// is not an error here: the caller's own error is what counts.
+inline void desfazerSeAberta(Connection& conexao) {
+    try {
+        if (conexao.emTransacao()) conexao.desfazer();
+    } catch (const std::exception&) {
+    }
 }
 
 }  // namespace zanto::registro

@@ -24,11 +24,24 @@ constexpr int kClasseRFID = 15154;
 // A key text, or null when there is nothing to lock (the lock functions skip nulls).
 Value chave(const std::string& texto) { return texto.empty() ? Value() : Value(texto); }
 
+// Refused on what the other stations committed: red, and the Confirm button weighed again.
+ConfirmacaoRecusada recusa(const std::string& mensagem, int campo) {
+    ConfirmacaoRecusada r;
+    r.campo = campo;
+    r.mensagem = mensagem;
+    r.cor = Cor::Vermelho;
+    r.noBanco = true;
+    return r;
+}
+
 }  // namespace
 
-bool UnicidadeRegistro::garantir() { return travar() && verificar(); }
+std::optional<ConfirmacaoRecusada> UnicidadeRegistro::garantir() {
+    if (auto recusada = travar()) return recusada;
+    return verificar();
+}
 
-bool UnicidadeRegistro::travar() {
+std::optional<ConfirmacaoRecusada> UnicidadeRegistro::travar() {
     const TParametros& p = tela_.Parametros;
     const TRegistroAbate& r = tela_.RegistroAbate;
     const std::string data = formatarData(tela_.dataAbate, "dd/mm/yyyy");
@@ -65,14 +78,15 @@ bool UnicidadeRegistro::travar() {
     } catch (const DatabaseError& erro) {
         // 55P03: the wait limit passed; 40P01: the server broke a circular wait.
         if (erro.sqlState() != "55P03" && erro.sqlState() != "40P01") throw;
-        recusar("Outra estação está confirmando: CONFIRME novamente!", atalho::F12);
-        view_.mensagemTecnica(std::string("Mensagem Técnica: ") + erro.what(), Cor::Branco, 11);
-        return false;
+        ConfirmacaoRecusada outraEstacao =
+            recusa("Outra estação está confirmando: CONFIRME novamente!", atalho::F12);
+        outraEstacao.mensagemTecnica = std::string("Mensagem Técnica: ") + erro.what();
+        return outraEstacao;
     }
-    return true;
+    return std::nullopt;
 }
 
-bool UnicidadeRegistro::verificar() {
+std::optional<ConfirmacaoRecusada> UnicidadeRegistro::verificar() {
     const TParametros& p = tela_.Parametros;
     TRegistroAbate& r = tela_.RegistroAbate;
     // The badge written is the one read, unless the label method makes it from the sequence.
@@ -110,24 +124,22 @@ bool UnicidadeRegistro::verificar() {
 
     if (v.campo("BRINCO_LIDO") == Value(true)) {
         tela_.operacaoTela.leuBrinco = false;
-        recusar("Brinco já foi lido", atalho::F2);
-        return false;
+        return recusa("Brinco já foi lido", atalho::F2);
     }
     if (v.campo("CRACHA_LIDO") == Value(true)) {
         tela_.operacaoTela.leuCracha = false;
         r.numeroCracha = {};
-        recusar("Crachá já lido nesta data de abate (" +
-                    formatarData(tela_.dataAbate, "dd/mm/yyyy") + ") !",
-                atalho::F4);
-        return false;
+        return recusa("Crachá já lido nesta data de abate (" +
+                          formatarData(tela_.dataAbate, "dd/mm/yyyy") + ") !",
+                      atalho::F4);
     }
     if (v.campo("RFID_LIDO") == Value(true)) {
         tela_.operacaoTela.erroLeituraRFID = true;
         r.tagRFID = {};
+        // The field stays red until the message timer clears it.
         view_.colorirCampo(Area::RFID, Cor::Vermelho);
-        recusar("O Identificador RFID já foi lido neste lote!", atalho::F12);
         view_.iniciarTimerMensagem(2000);
-        return false;
+        return recusa("O Identificador RFID já foi lido neste lote!", atalho::F12);
     }
     if (v.campo("ABATIDOS").toDouble() >= v.campo("CABECAS").toDouble()) {
         // The screen's counters catch up with what the other stations registered.
@@ -135,18 +147,9 @@ bool UnicidadeRegistro::verificar() {
         r.quantidadeCbLote = v.campo("CABECAS");
         view_.definirTexto(Campo::Quantidade, r.quantidadeCbAbatidaLote.toString() + " - " +
                                                   r.quantidadeCbLote.toString());
-        recusar("Lote Esgotado !", atalho::F2);
-        return false;
+        return recusa("Lote Esgotado !", atalho::F2);
     }
-    return true;
-}
-
-void UnicidadeRegistro::recusar(const std::string& mensagem, int atalhoCampo) {
-    view_.mensagem(mensagem, Cor::Vermelho);
-    EventosEstacao::chamar(tela_.eventos.aoRecusarConfirmacao, mensagem, atalhoCampo);
-    tela_.operacaoTela.atalhoAcionado = atalhoCampo;
-    dialogo_.DestacarAtalhos();
-    dialogo_.AtualizarConfirmacao();
+    return std::nullopt;
 }
 
 }  // namespace zanto

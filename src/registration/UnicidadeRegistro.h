@@ -1,6 +1,9 @@
 #pragma once
 
-#include "registration/PassosDialogo.h"
+#include <optional>
+#include <string>
+
+#include "registration/ResultadoConfirmacao.h"
 #include "state/CheckpointState.h"
 #include "state/CheckpointView.h"
 
@@ -14,24 +17,21 @@ namespace zanto {
 // that the lot is not exhausted.
 class UnicidadeRegistro {
   public:
-    UnicidadeRegistro(CheckpointState& tela, CheckpointView& view, PassosDialogo& dialogo)
-        : tela_(tela), view_(view), dialogo_(dialogo) {}
+    UnicidadeRegistro(CheckpointState& tela, CheckpointView& view) : tela_(tela), view_(view) {}
 
-    // True when the animal may be written. False after a refusal: the message is on the screen
-    // and the caller rolls back. A lock not obtained within kEsperaMaxima is a refusal too.
-    bool garantir();
+    // None when the animal may be written; else the refusal, for the caller to roll back and
+    // show. A lock not obtained within kEsperaMaxima is a refusal too.
+    std::optional<ConfirmacaoRecusada> garantir();
 
     // How long a station waits for another station's confirmation.
     static constexpr const char* kEsperaMaxima = "5s";
 
   private:
-    bool travar();
-    bool verificar();
-    void recusar(const std::string& mensagem, int atalhoCampo);
+    std::optional<ConfirmacaoRecusada> travar();
+    std::optional<ConfirmacaoRecusada> verificar();
 
     CheckpointState& tela_;
     CheckpointView& view_;
-    PassosDialogo& dialogo_;
 };
 
 }  // namespace zanto

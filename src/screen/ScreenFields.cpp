@@ -98,20 +98,20 @@ ListaTela::ListaTela(TF_PontoControleRastreabilidade1& tela, Lista lista)
 
 void ListaTela::hidePopup() {
     QComboBox::hidePopup();
-    tela_.executar([this] { tela_.controlador().regras.ListaCloseUp(lista_); });
+    tela_.executar([this] { tela_.controlador().aoFecharLista(lista_); });
 }
 
 void ListaTela::aoEntrar() {
-    tela_.executar([this] { tela_.controlador().regras.ListaEnter(lista_); });
+    tela_.executar([this] { tela_.controlador().aoEntrarLista(lista_); });
 }
 
 void ListaTela::aoSair() {
-    if (!tela_.fechando_) tela_.executar([this] { tela_.controlador().regras.ListaExit(lista_); });
+    if (!tela_.fechando_) tela_.executar([this] { tela_.controlador().aoSairLista(lista_); });
 }
 
 void ListaTela::keyPressEvent(QKeyEvent* evento) {
     const Tecla t = teclaDoEvento(*evento);
-    tela_.executar([&] { tela_.controlador().regras.ListaKeyDown(lista_, t.codigo); });
+    tela_.executar([&] { tela_.controlador().teclaLista(lista_, t.codigo); });
     // Arrows still move the selection; every other key is the rules' (incremental search).
     if (t.codigo >= 37 && t.codigo <= 40) QComboBox::keyPressEvent(evento);
 }
@@ -120,12 +120,12 @@ ListaMotivosTela::ListaMotivosTela(TF_PontoControleRastreabilidade1& tela)
     : CampoFocavel(&tela, tela.focoCampos_), tela_(tela) {}
 
 void ListaMotivosTela::aoEntrar() {
-    tela_.executar([this] { tela_.controlador().regras.DblkDesclassificacaoEnter(); });
+    tela_.executar([this] { tela_.controlador().aoEntrarMotivos(); });
 }
 
 void ListaMotivosTela::aoSair() {
     if (!tela_.fechando_)
-        tela_.executar([this] { tela_.controlador().regras.DblkDesclassificacaoExit(); });
+        tela_.executar([this] { tela_.controlador().aoSairMotivos(); });
 }
 
 void ListaMotivosTela::keyPressEvent(QKeyEvent* evento) {
@@ -136,7 +136,7 @@ void ListaMotivosTela::keyPressEvent(QKeyEvent* evento) {
             item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
         return;
     }
-    tela_.executar([&] { tela_.controlador().regras.DblkDesclassificacaoKeyDown(t.codigo); });
+    tela_.executar([&] { tela_.controlador().teclaMotivos(t.codigo); });
     if (t.codigo >= 37 && t.codigo <= 40) QListWidget::keyPressEvent(evento);
 }
 

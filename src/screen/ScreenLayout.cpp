@@ -41,18 +41,16 @@ void TF_PontoControleRastreabilidade1::montarBarra() {
             &QToolButton::clicked, this, [this] { leitores_->configurarLeitorRFID(); });
     connect(botao(Botao::LeitorCodBar, "Leitor CodBar", "Leitor de Código de Barras"),
             &QToolButton::clicked, this, [this] { leitores_->configurarLeitor(); });
-    ImpressaoEtiquetas& etiquetas = controlador_->etiquetas;
     connect(botao(Botao::SegundaVia, "Segunda Via", "Emitir segunda Via"), &QToolButton::clicked,
-            this, [this, &etiquetas] { executar([&] { etiquetas.btnSegundaViaClick(); }); });
+            this, [this] { executar([this] { controlador_->emitirSegundaVia(); }); });
     connect(botao(Botao::UltimaEtiqueta, "Ultima Etiqueta", "Emitir Última Etiqueta"),
             &QToolButton::clicked, this,
-            [this, &etiquetas] { executar([&] { etiquetas.btnUltimaEtiquetaClick(); }); });
+            [this] { executar([this] { controlador_->emitirUltimaEtiqueta(); }); });
     connect(botao(Botao::Impressora, "Impressora", "Configurar Impressora"), &QToolButton::clicked,
-            this, [this, &etiquetas] { executar([&] { etiquetas.btnImpressoraClick(); }); });
+            this, [this] { executar([this] { controlador_->configurarImpressora(); }); });
     connect(botao(Botao::CarregarGRF, "Carregar GRF", "Carregar Arquivos GRF"),
-            &QToolButton::clicked, this, [this, &etiquetas] {
-                executar([&] { etiquetas.btnCarregarGRFClick(controlador_->Layout_EXP_GRF); });
-            });
+            &QToolButton::clicked, this,
+            [this] { executar([this] { controlador_->carregarGraficos(); }); });
     barra.adicionarSeparador(0);
     lampadaCodigoBarras_ = new TComLed;
     lampadaCodigoBarras_->setToolTip("Leitor Ativado");
@@ -182,7 +180,7 @@ void TF_PontoControleRastreabilidade1::montarTela() {
         botao->setMinimumSize(150, 44);
         botao->setFocusPolicy(Qt::NoFocus);
         connect(botao, &QPushButton::clicked, this,
-                [this] { executar([this] { controlador_->regras.btnConfirmaClick(); }); });
+                [this] { executar([this] { controlador_->Confirmar(); }); });
         areas_[Area::Confirma].campo = botao;
         confirma->addWidget(botao);
         l->addLayout(confirma);

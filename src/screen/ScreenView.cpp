@@ -271,7 +271,7 @@ void TF_PontoControleRastreabilidade1::abrirListaMotivos(bool aberta) {
         if (lstMotivos_->currentRow() < 0 && lstMotivos_->count() > 0) lstMotivos_->setCurrentRow(0);
     } else if (lstMotivos_->isVisible()) {
         lstMotivos_->hide();
-        executar([this] { controlador_->regras.DblkDesclassificacaoCloseUp(); });
+        executar([this] { controlador_->aoFecharMotivos(); });
     }
 }
 

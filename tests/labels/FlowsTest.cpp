@@ -79,7 +79,7 @@ TEST_F(FluxosEtiqueta, LinhaDeEstadoOuveCadaEtiqueta) {
         casos[i](regras.Parametros);
         lerDia(10007);
         ouvidos.clear();
-        regras.btnConfirmaClick();
+        regras.Confirmar();
         EXPECT_EQ(ouvidos, esperados[i]);
         // The next case registers the same animal again.
         banco.admin("DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = " +
@@ -173,7 +173,7 @@ TEST_F(FluxosEtiqueta, EtiquetasAposORegistroConformeOsParametros) {
         regras.RegistroAbate.anomalias.sexo.validar = true;
         regras.RegistroAbate.anomalias.sexo.desclassificado = true;
         const long long antes = contar("SELECT count(*) FROM zanto_pec.registro_abate");
-        regras.btnConfirmaClick();
+        regras.Confirmar();
         const Value id = regras.RegistroAbate.idRegistroAbate;
 
         const std::string identificacao = impressoras.conteudo("identificacao.prn");

@@ -123,7 +123,7 @@ TEST_F(RegistrationConfirmacao, CadaPreCondicaoParaComSuaMensagemESemGravar) {
         RegrasTeste& r = regras;
         MemoryView& v = view;
         caso.preparar(r, v);
-        r.btnConfirmaClick();
+        r.Confirmar();
         EXPECT_EQ(v.linhaMensagem.texto, caso.mensagem);
         EXPECT_EQ(v.linhaMensagem.cor, caso.cor);
         EXPECT_EQ(r.operacaoTela.atalhoAcionado, caso.atalho);
@@ -139,7 +139,7 @@ TEST_F(RegistrationConfirmacao, CadaPreCondicaoParaComSuaMensagemESemGravar) {
 TEST_F(RegistrationConfirmacao, LeitorLVoltaAoBrincoTambemQuandoPara) {
     regras.Parametros.tipo_leitor = Value("L");
     regras.operacaoTela.selecionouLoteAbate = false;
-    regras.btnConfirmaClick();
+    regras.Confirmar();
     EXPECT_EQ(regras.atalhos, std::vector<int>{113});
     EXPECT_EQ(regras.operacaoTela.atalhoAcionado, 113);
 }
@@ -164,7 +164,7 @@ TEST_F(RegistrationConfirmacao, GravaORegistroComTodosOsCamposEPreparaOProximoAn
     r.idLinhaAbate = Value(1);
     regras.sequencia = 7;
     view.definirTexto(Campo::Idade, "2");
-    regras.btnConfirmaClick();
+    regras.Confirmar();
 
     EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
     EXPECT_EQ(view.linhaTecnica.texto, "");
@@ -203,7 +203,7 @@ TEST_F(RegistrationConfirmacao, EtiquetaNoPontoGravaASequenciaComoCracha) {
         lerDia(10008);
         regras.RegistroAbate.numeroCracha = Value("IGNORADO");
         regras.sequencia = caso.sequencia;
-        regras.btnConfirmaClick();
+        regras.Confirmar();
         EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
         EXPECT_EQ(texto("SELECT cracha FROM zanto_pec.registro_abate WHERE id_registro_abate = " +
                         regras.RegistroAbate.idRegistroAbate.toString()),
@@ -294,7 +294,7 @@ TEST_F(RegistrationConfirmacao, ResultadoEHistoricoDeCadaPasso) {
         SCOPED_TRACE(caso.nome);
         reiniciar();
         caso.preparar();
-        regras.btnConfirmaClick();
+        regras.Confirmar();
         ASSERT_EQ(view.linhaMensagem.texto, "CONFIRMADO!") << view.linhaTecnica.texto;
         const Value id = regras.RegistroAbate.idRegistroAbate;
         EXPECT_EQ(texto("SELECT resultado_classificacao FROM zanto_pec.registro_abate "
@@ -312,7 +312,7 @@ TEST_F(RegistrationConfirmacao, ResultadoEHistoricoDeCadaPasso) {
 TEST_F(RegistrationConfirmacao, AnomaliasPreAbateCarregadasViramHistoricoCUR) {
     lerDia(10025);
     ASSERT_TRUE(regras.CarregarAnomaliasPreAbate());
-    regras.btnConfirmaClick();
+    regras.Confirmar();
     ASSERT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
     EXPECT_EQ(historico(regras.RegistroAbate.idRegistroAbate),
               (std::set<std::string>{"DIA-VENC/CUR/NE", "PROP-BLOQ/CUR/NE"}));
@@ -339,7 +339,7 @@ TEST_F(RegistrationConfirmacao, ErroNoBancoDesfazTudoEConsomeOId) {
     lerSemDia("0105359999999999");
     const long long antes = registrosHoje();
     view.mensagem("antes", Cor::Branco);
-    regras.btnConfirmaClick();
+    regras.Confirmar();
 
     EXPECT_EQ(registrosHoje(), antes);
     const Value primeiro = regras.RegistroAbate.idRegistroAbate;
@@ -355,7 +355,7 @@ TEST_F(RegistrationConfirmacao, ErroNoBancoDesfazTudoEConsomeOId) {
 
     // Corrected, the next attempt takes a new id.
     banco.admin("DROP TRIGGER falhar ON zanto_pec.historico_anomalia");
-    regras.btnConfirmaClick();
+    regras.Confirmar();
     EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
     EXPECT_EQ(regras.RegistroAbate.idRegistroAbate.toDouble(), primeiro.toDouble() + 1);
     EXPECT_EQ(registrosHoje(), antes + 1);
@@ -369,7 +369,7 @@ TEST_F(RegistrationConfirmacao, FalhaDaPlataformaDesfazORegistro) {
     regras.plataforma = true;
     lerSemDia("0105359999999999");
     const long long antes = registrosHoje();
-    regras.btnConfirmaClick();
+    regras.Confirmar();
     EXPECT_EQ(registrosHoje(), antes);
     EXPECT_EQ(
         contar("SELECT count(*) FROM zanto_pec.historico_anomalia WHERE id_registro_abate = " +
@@ -388,7 +388,7 @@ TEST_F(RegistrationConfirmacao, EtiquetaDeIdentificacaoQueFalhaDesfazORegistro) 
     regras.Parametros.metodoIdentificaAnimalAbate = Value("E");
     lerDia(10007);
     const long long antes = registrosHoje();
-    regras.btnConfirmaClick();
+    regras.Confirmar();
     EXPECT_EQ(registrosHoje(), antes);
     EXPECT_EQ(view.linhaTecnica.texto, "Mensagem Técnica: Operation aborted");
     EXPECT_EQ(view.linhaMensagem.texto, "Atenção! Falha na Impressão da Etiqueta! Sequência: 7");
@@ -403,7 +403,7 @@ TEST_F(RegistrationConfirmacao, EtiquetaDoCouroQueFalhaNaoImpedeOProximoAnimal) 
     regras.RegistroAbate.ImprimirEtiquetaCouro = 1;
     lerDia(10007);
     const long long antes = registrosHoje();
-    regras.btnConfirmaClick();
+    regras.Confirmar();
     EXPECT_EQ(registrosHoje(), antes + 1);
     EXPECT_EQ(view.linhaMensagem.texto, "Atenção! Falha na Impressão da Etiqueta! Sequência: 7");
     EXPECT_EQ(view.linhaMensagem.cor, Cor::Vermelho);
@@ -415,9 +415,65 @@ TEST_F(RegistrationConfirmacao, EtiquetaDoCouroQueFalhaNaoImpedeOProximoAnimal) 
     reiniciar();
     regras.Parametros.imprimir_etiqueta_couro_p1 = Value(1);
     lerDia(10008);
-    regras.btnConfirmaClick();
+    regras.Confirmar();
     EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
     EXPECT_EQ(view.linhaTecnica.texto, "");
+}
+
+// The rules return what the confirmation came to and leave the screen's steps (field, labels,
+// next animal, message lines) to the controller: refused with the field and its message,
+// committed with the row's id and sequence, failed with the technical text.
+TEST_F(RegistrationConfirmacao, AsRegrasDevolvemOResultadoSemConduzirATela) {
+    regras.operacaoTela.selecionouLoteAbate = false;
+    lerDia(10007);
+    const auto recusa = regras.verificarConfirmacao();
+    ASSERT_TRUE(recusa.has_value());
+    EXPECT_EQ(recusa->campo, std::optional<int>(atalho::F3));
+    EXPECT_EQ(recusa->mensagem, "Selecione o LOTE para poder CONFIRMAR!");
+    EXPECT_EQ(view.linhaMensagem.texto, "");
+
+    regras.operacaoTela.selecionouLoteAbate = true;
+    regras.sequencia = 9;
+    ASSERT_FALSE(regras.verificarConfirmacao().has_value());
+    const ResultadoConfirmacao gravada = regras.gravarConfirmacao();
+    const auto* g = std::get_if<ConfirmacaoGravada>(&gravada);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(texto("SELECT sequencia_abate FROM zanto_pec.registro_abate "
+                    "WHERE id_registro_abate = " +
+                    g->idRegistroAbate.toString()),
+              "9");
+    EXPECT_EQ(g->sequenciaAbate, Value(9));
+    EXPECT_EQ(g->idLoteAbate, Value(1));
+    EXPECT_FALSE(g->plataforma.has_value());
+    EXPECT_EQ(view.linhaMensagem.texto, "");
+    EXPECT_TRUE(regras.atalhos.empty());
+    EXPECT_EQ(regras.destaques, 0);
+    EXPECT_EQ(regras.limpezasRFID, 0);
+
+    // The same animal again: refused inside the transaction, on what is committed.
+    const ResultadoConfirmacao repetida = regras.gravarConfirmacao();
+    const auto* r = std::get_if<ConfirmacaoRecusada>(&repetida);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mensagem, "Brinco já foi lido");
+    EXPECT_EQ(r->campo, std::optional<int>(atalho::F2));
+    EXPECT_TRUE(r->noBanco);
+    EXPECT_FALSE(conexaoPrincipal().emTransacao());
+
+    banco.admin(R"(
+        CREATE FUNCTION zanto_pec.recusar_historico() RETURNS trigger LANGUAGE plpgsql AS $$
+        BEGIN RAISE EXCEPTION 'nenhum histórico'; END $$;
+        CREATE TRIGGER recusar BEFORE INSERT ON zanto_pec.historico_anomalia
+            FOR EACH ROW EXECUTE FUNCTION zanto_pec.recusar_historico();)");
+    regras.RegistroAbate.DIA.idDIA = Value();
+    lerSemDia("0105359999999999");
+    const ResultadoConfirmacao falhou = regras.gravarConfirmacao();
+    const auto* f = std::get_if<ConfirmacaoFalhou>(&falhou);
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(f->erro.find("nenhum histórico"), std::string::npos);
+    EXPECT_FALSE(f->falhaPlataforma);
+    EXPECT_EQ(view.linhaTecnica.texto, "");
+    EXPECT_FALSE(conexaoPrincipal().emTransacao());
+    EXPECT_TRUE(regras.atalhos.empty());
 }
 
 }  // namespace

@@ -249,14 +249,20 @@ TEST_F(RegistrationDesclassificacao, ListaDeMotivosManuais) {
     EXPECT_TRUE(a.desclassificadoCanaleta);
 
     // Keys: arrows empty the search; Enter marks and moves to no field; F12 to confirm.
+    // The shortcuts the keys lead the dialogue to.
+    std::vector<int> atalhos;
+    const auto tecla = [&](int codigo) {
+        if (const auto atalho = regras.DblkDesclassificacaoKeyDown(codigo))
+            atalhos.push_back(*atalho);
+    };
     regras.pesquisaMotivo = "AB";
-    regras.DblkDesclassificacaoKeyDown(40);
+    tecla(40);
     EXPECT_EQ(regras.pesquisaMotivo, "");
     a.desclassificadoCanaleta = false;
-    regras.DblkDesclassificacaoKeyDown(13);
-    regras.DblkDesclassificacaoKeyDown(123);
+    tecla(13);
+    tecla(123);
     EXPECT_TRUE(a.desclassificadoCanaleta);
-    EXPECT_EQ(regras.atalhos, (std::vector<int>{-1, 123}));
+    EXPECT_EQ(atalhos, (std::vector<int>{-1, 123}));
     regras.DesmarcarMotivos();
     EXPECT_EQ(view.motivosMarcados(), std::vector<bool>(3, false));
 }

@@ -56,15 +56,20 @@ TEST_F(RegistrationListas, TeclasQueAvancamGuardamEDespacham) {
     regras.CarregarListaQualidade();
     EXPECT_EQ(view.itens(Lista::Tipificacao).textos,
               (std::vector<std::string>{"B - BOI", "N - NOVILHA", "T - TOURO", "V - VACA"}));
+    // The shortcuts the keys lead the dialogue to.
+    std::vector<int> atalhos;
+    const auto tecla = [&](Lista lista, int codigo) {
+        if (const auto atalho = regras.ListaKeyDown(lista, codigo)) atalhos.push_back(*atalho);
+    };
     regras.ListaEnter(Lista::Tipificacao);
-    regras.ListaKeyDown(Lista::Tipificacao, 'V');
-    regras.ListaKeyDown(Lista::Tipificacao, 13);
+    tecla(Lista::Tipificacao, 'V');
+    tecla(Lista::Tipificacao, 13);
     EXPECT_EQ(regras.RegistroAbate.Tipificacao.idTipificacao, Value(2));
     EXPECT_TRUE(view.teclasTela);
-    regras.ListaKeyDown(Lista::Qualidade, 'S');
-    regras.ListaKeyDown(Lista::Qualidade, 120);  // F9
+    tecla(Lista::Qualidade, 'S');
+    tecla(Lista::Qualidade, 120);  // F9
     EXPECT_EQ(regras.RegistroAbate.Qualidade.descricao, Value("STANDARD"));
-    EXPECT_EQ(regras.atalhos, (std::vector<int>{-1, 120}));
+    EXPECT_EQ(atalhos, (std::vector<int>{-1, 120}));
     // A reload keeps the row chosen.
     regras.CarregarListaTipificacao();
     EXPECT_EQ(selecionado(Lista::Tipificacao), "V - VACA");

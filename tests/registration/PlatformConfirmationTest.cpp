@@ -105,7 +105,7 @@ TEST_F(ConfirmacaoComPlataforma, EntregueComprometeERegistraNoLog) {
     configurarPlataforma(banco, plataforma.url());
     animalDoLote1();
     const long long antes = registros();
-    regras.btnConfirmaClick();
+    regras.Confirmar();
 
     EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
     EXPECT_EQ(registros(), antes + 1);
@@ -192,7 +192,7 @@ TEST_F(ConfirmacaoComPlataforma, LinhaDeEstadoOuveODesfechoDepoisDoCommit) {
         ouvidos.clear();
         const long long antes = registros();
         c.provocar();
-        regras.btnConfirmaClick();
+        regras.Confirmar();
         c.desfazer();
 
         ASSERT_EQ(ouvidos.size(), 1u);
@@ -222,7 +222,7 @@ TEST_F(ConfirmacaoComPlataforma, SemRecursoORegistroFica) {
     configurarPlataforma(banco, plataforma.url(), {"EnviaCorrelacionamentoAbate"});
     animalDoLote1();
     const long long antes = registros();
-    regras.btnConfirmaClick();
+    regras.Confirmar();
     EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
     EXPECT_EQ(registros(), antes + 1);
     EXPECT_TRUE(plataforma.registros().empty());
@@ -254,7 +254,7 @@ TEST_F(ConfirmacaoComPlataforma, FalhaDesfazTudo) {
         // The pseudo ear tag writes history rows too.
         pseudoBrincoPronto(plataforma.url());
         const long long antes = registros(), historicoAntes = historicos();
-        regras.btnConfirmaClick();
+        regras.Confirmar();
 
         EXPECT_EQ(registros(), antes);
         EXPECT_EQ(historicos(), historicoAntes);
@@ -270,7 +270,7 @@ TEST_F(ConfirmacaoComPlataforma, FalhaDesfazTudo) {
         // Back up, the next attempt registers with a new id.
         PlataformaSimulada boa;
         configurarPlataforma(banco, boa.url());
-        regras.btnConfirmaClick();
+        regras.Confirmar();
         EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
         EXPECT_EQ(regras.RegistroAbate.idRegistroAbate.toDouble(), primeiro + 1);
         EXPECT_EQ(registros(), antes + 1);
@@ -317,7 +317,7 @@ TEST_F(ConfirmacaoComPlataforma, ConexaoAbertaAoAceitarOBrinco) {
         const int aquecida = confirma ? conexaoAquecida(portaDaUrl(plataforma.url())) : -1;
         std::this_thread::sleep_for(c.ocioso);
         const long long antes = registros();
-        regras.btnConfirmaClick();
+        regras.Confirmar();
 
         EXPECT_EQ(view.linhaMensagem.texto, c.mensagem);
         EXPECT_EQ(registros(), antes + (confirma ? 1 : 0));
@@ -368,7 +368,7 @@ TEST_F(ConfirmacaoComPlataforma, PlataformaLentaOuEnormeNaoPrendeTelaNemLote) {
 
         OutraEstacaoNoLote outra(banco);
         const auto inicio = Relogio::now();
-        regras.btnConfirmaClick();
+        regras.Confirmar();
         const auto tela = Relogio::now() - inicio;
         const auto lote = outra.vez() - inicio;
         std::printf("[tempo] %s: tela %.2f s, outra estação %.2f s\n", c.nome,
@@ -414,7 +414,7 @@ TEST_F(ConfirmacaoComPlataforma, ServidorDeNomesMortoUsaOEnderecoGuardado) {
     auto confirmar = [&](const char* quando) {
         pseudoBrincoPronto(url);
         const auto inicio = Relogio::now();
-        regras.btnConfirmaClick();
+        regras.Confirmar();
         const auto decorrido = Relogio::now() - inicio;
         std::printf("[tempo] %s: %.2f s\n", quando, duration<double>(decorrido).count());
         return decorrido;
@@ -463,7 +463,7 @@ TEST_F(ConfirmacaoComPlataforma, SequencialFinalELoteSemDados) {
     lerSemDia("0105359999999999");
     regras.RegistroAbate.especie.idEspecieGado = Value(2);
     regras.sequencia = 103;
-    regras.btnConfirmaClick();
+    regras.Confirmar();
     ASSERT_EQ(view.linhaMensagem.texto, "CONFIRMADO!") << view.linhaTecnica.texto;
 
     reiniciar();
@@ -472,7 +472,7 @@ TEST_F(ConfirmacaoComPlataforma, SequencialFinalELoteSemDados) {
     selecionarLote(2);
     lerSemDia("0105359999999998");
     regras.RegistroAbate.especie.idEspecieGado = Value(2);
-    regras.btnConfirmaClick();
+    regras.Confirmar();
     ASSERT_EQ(view.linhaMensagem.texto, "CONFIRMADO!") << view.linhaTecnica.texto;
 
     const auto envios = pedidosDeRecurso(plataforma);
@@ -531,7 +531,7 @@ TEST_F(ConfirmacaoComPlataforma, ErroDeBancoNaPlataformaFalhaAConfirmacao) {
         const long long antes = registros(), historicoAntes = historicos();
         const std::size_t enviosAntes = pedidosDeRecurso(plataforma).size();
         c.provocar();
-        regras.btnConfirmaClick();
+        regras.Confirmar();
         c.desfazer();
 
         EXPECT_NE(view.linhaMensagem.texto, "CONFIRMADO!");
@@ -546,7 +546,7 @@ TEST_F(ConfirmacaoComPlataforma, ErroDeBancoNaPlataformaFalhaAConfirmacao) {
         EXPECT_TRUE(linhasLog().empty());
         EXPECT_EQ(pedidosDeRecurso(plataforma).size(), enviosAntes);
 
-        regras.btnConfirmaClick();
+        regras.Confirmar();
         EXPECT_EQ(view.linhaMensagem.texto, "CONFIRMADO!") << view.linhaTecnica.texto;
         EXPECT_EQ(registros(), antes + 1);
         banco.admin("DELETE FROM zanto_mat.integracao_log");

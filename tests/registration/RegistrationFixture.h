@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "checkpoint/ConfirmacaoNaTela.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "labels/ImpressaoEtiquetas.h"
@@ -16,11 +17,17 @@ namespace zanto::teste {
 
 // The registration rules on the screen's state, with the screen's dialogue reduced to recording
 // what is asked of it: one object for the three, so that a test reaches the state, the recorded
-// steps and the rules by one name.
-class RegrasTeste : public CheckpointState, public PassosDialogo, public RegistrationRules {
+// steps and the rules by one name. Confirmar runs a confirmation as the screen does, its outcome
+// turned into the recorded steps.
+class RegrasTeste : public CheckpointState,
+                    public PassosDialogo,
+                    public PassosConfirmacao,
+                    public RegistrationRules {
   public:
     explicit RegrasTeste(CheckpointView& v) : RegistrationRules(*this, v, *this), view(v) {}
     CheckpointView& view;
+    ConfirmacaoNaTela confirmacao{*this, view, *this, *this};
+    void Confirmar() { confirmacao.confirmar(); }
 
     std::vector<int> atalhos;  // atalhoAcionado at each AcionarAtalho
     int destaques = 0;
