@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the folders of src/ keep to their floors: a file includes headers of its own
-# folder or of folders on lower floors, never of a folder on its own floor or above. The rules of
-# the checkpoint screen (state, registration, dialogue) include no Qt widget header.
+# folder or of folders on lower floors, never of a folder on its own floor or above. Only the
+# folders of WIDGETS include Qt widget headers.
 # Prints every offending include and exits 1 when there is one.
 #   check-layers.sh [SRC_DIR]
 set -euo pipefail
@@ -21,7 +21,11 @@ FLOORS=(
   "host"
   "station"
 )
-RULES="state registration checkpoint"
+# The folders that may include Qt widget headers: the screen, the host (the application's life
+# cycle, the error box), the dialogs, and three that still hold a widget below the screen: system
+# (the application object, the beep), devices (the serial port dialog, the port lamp) and labels
+# (the printer dialogs). Every other folder, a new one too, includes none.
+WIDGETS="system devices dialogs labels screen host"
 
 declare -A floor
 for i in "${!FLOORS[@]}"; do
@@ -53,10 +57,10 @@ for dir in "$SRC"/*/; do
     fi
   done < <(grep -rnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[A-Za-z0-9_]+/' "$dir" |
     sed -E 's/^([^:]+):([0-9]+):.*"([A-Za-z0-9_]+)\/$/\1:\2:\3/')
-  case " $RULES " in *" $folder "*) ;; *) continue ;; esac
+  case " $WIDGETS " in *" $folder "*) continue ;; esac
   while IFS=: read -r file line header; do
     if [ -e "$widgets_dir/$header" ]; then
-      echo "${file#"$SRC"/}:$line: the rules of $folder/ include the Qt widget header $header"
+      echo "${file#"$SRC"/}:$line: $folder/ holds no widget but includes the Qt widget header $header"
       status=1
     fi
   done < <(grep -rnoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QtWidgets/)?[A-Za-z0-9_]+>' "$dir" |

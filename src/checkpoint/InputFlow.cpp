@@ -7,6 +7,7 @@
 #include "data/Helpers.h"
 #include "system/DatabaseError.h"
 #include "system/Text.h"
+#include "system/Utf8.h"
 
 namespace zanto {
 
@@ -56,49 +57,6 @@ std::optional<double> valorDoComando(const std::string& resto) {
 
 std::string textoDoNumero(double numero) {
     return Value(numero).toString();
-}
-
-// The reading as UTF-8 text: every byte that does not belong to a well-formed UTF-8 sequence
-// becomes "?", as the readers' code page does with characters it cannot represent, so that no
-// stray byte reaches a statement and fails it.
-std::string utf8Valido(const std::string& texto) {
-    std::string saida;
-    saida.reserve(texto.size());
-    const auto byte = [&texto](std::size_t i) {
-        return i < texto.size() ? static_cast<unsigned char>(texto[i]) : 0u;
-    };
-    for (std::size_t i = 0; i < texto.size();) {
-        const unsigned c = byte(i);
-        std::size_t tamanho = 0;
-        unsigned minimo = 0x80, maximo = 0xBF;  // allowed range of the second byte
-        if (c < 0x80)
-            tamanho = 1;
-        else if (c >= 0xC2 && c <= 0xDF)
-            tamanho = 2;
-        else if (c >= 0xE0 && c <= 0xEF) {
-            tamanho = 3;
-            if (c == 0xE0) minimo = 0xA0;
-            if (c == 0xED) maximo = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            tamanho = 4;
-            if (c == 0xF0) minimo = 0x90;
-            if (c == 0xF4) maximo = 0x8F;
-        }
-        bool valido = tamanho > 0;
-        for (std::size_t k = 1; valido && k < tamanho; ++k) {
-            const unsigned seguinte = byte(i + k);
-            valido = k == 1 ? seguinte >= minimo && seguinte <= maximo
-                            : seguinte >= 0x80 && seguinte <= 0xBF;
-        }
-        if (valido) {
-            saida.append(texto, i, tamanho);
-            i += tamanho;
-        } else {
-            saida += '?';
-            ++i;
-        }
-    }
-    return saida;
 }
 
 }  // namespace
@@ -525,7 +483,9 @@ void CheckpointController::depoisDoBrinco() {
 void CheckpointController::ProcessarLeitura(const std::string& bruta) {
     view.mensagem("", Cor::Branco);
     view.mensagemTecnica("", Cor::Vermelho);
-    const std::string leitura = aparar(utf8Valido(bruta));
+    // Every byte that belongs to no well-formed UTF-8 sequence becomes "?", as the readers' code
+    // page does with characters it cannot represent, so that no stray byte reaches a statement.
+    const std::string leitura = aparar(utf8Valido(bruta, '?'));
     auto& op = operacaoTela;
 
     const auto comando = std::find_if(std::begin(kComandos), std::end(kComandos),

@@ -14,6 +14,8 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 class QFrame;
+class QHBoxLayout;
+class QVBoxLayout;
 class QToolButton;
 
 namespace zanto {
@@ -116,6 +118,27 @@ private:
     QLabel* valorLote(QWidget* dono);
     void montarBarra();
     void montarTela();
+    // The rows of montarTela, top to bottom.
+    struct ListaDaLinha {
+        Area area;
+        Lista lista;
+        const char* atalho;
+        const char* titulo;
+    };
+    QHBoxLayout* novaLinha(QVBoxLayout* coluna);
+    CampoTela* novoCampoTexto(Area area, Campo campo, int pontos);
+    QWidget* sobreposto(QWidget* campo, Aviso aviso, const char* texto);
+    void montarLinhaLote(QHBoxLayout* l);
+    void montarLinhaBrinco(QHBoxLayout* l);
+    void montarPainelMensagem(QVBoxLayout* coluna);
+    void montarLinhaCracha(QHBoxLayout* l);
+    void montarLinhaSexoIdade(QHBoxLayout* l);
+    void montarLista(QHBoxLayout* l, Area area, Lista lista, const char* atalho,
+                     const char* titulo);
+    void montarLinhaDesclassificacao(QHBoxLayout* l);
+    QFrame* montarLinhaDupla(QVBoxLayout* coluna, const ListaDaLinha& esquerda,
+                             const ListaDaLinha& direita);
+    void montarSequenciasGeradas(QHBoxLayout* raiz);
     void nomearComponentes();
     void atualizarTextoMotivos();
     void mostrarErro(const std::exception& erro);

@@ -50,6 +50,23 @@ void acrescentarUtf8(std::string& saida, char32_t c) {
     }
 }
 
+std::string utf8Valido(std::string_view texto, char substituto) {
+    std::string saida;
+    saida.reserve(texto.size());
+    for (std::size_t p = 0; p < texto.size();) {
+        char32_t codigo = 0;
+        const std::size_t n = lerCaractereUtf8(texto, p, codigo);
+        if (n == 0) {
+            saida += substituto;
+            ++p;
+        } else {
+            saida.append(texto.substr(p, n));
+            p += n;
+        }
+    }
+    return saida;
+}
+
 std::string utf8Gravavel(std::string_view texto) {
     std::string saida;
     saida.reserve(texto.size());

@@ -22,6 +22,9 @@ cases=(
   "include of an unknown folder|data/Helpers.h|#include \"extras/Util.h\"|includes extras/, a folder with no floor"
   "Qt widget in the dialogue rules|checkpoint/FilaLeituras.h|#include <QLabel>|Qt widget header QLabel"
   "Qt widget by module path in the registration|registration/PassosDialogo.h|#include <QtWidgets/QDialog>|Qt widget header QDialog"
+  "Qt widget in the data context|data/Helpers.cpp|#include <QMessageBox>|data/ holds no widget but includes the Qt widget header QMessageBox"
+  "Qt widget in the platform client|traceability/TFMXUtils.h|#include <QtWidgets/QWidget>|traceability/ holds no widget but includes the Qt widget header QWidget"
+  "Qt widget in the station check|station/VerificacaoEstacao.cpp|#include <QApplication>|station/ holds no widget but includes the Qt widget header QApplication"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name file line expected <<<"$c"
@@ -42,6 +45,16 @@ mkdir "$WORK/src/extras" && printf 'int x;\n' >"$WORK/src/extras/Util.h"
 out=$("$CHECK" "$WORK/src" 2>&1)
 if [ $? != 1 ] || ! grep -qF "src/extras: folder has no floor" <<<"$out"; then
   echo "FAIL: new folder without a floor: $out"
+  failures=$((failures + 1))
+fi
+
+# A new folder, once given a floor, includes no widget either.
+rm -rf "$WORK/src" && cp -r "$ROOT/src" "$WORK/src"
+mkdir "$WORK/src/extras" && printf '#include <QLabel>\n' >"$WORK/src/extras/Util.h"
+sed 's/^  "station"$/  "station extras"/' "$CHECK" >"$WORK/check-layers.sh"
+out=$(bash "$WORK/check-layers.sh" "$WORK/src" 2>&1)
+if [ $? != 1 ] || ! grep -qF "extras/Util.h:1: extras/ holds no widget" <<<"$out"; then
+  echo "FAIL: widget in a new folder: $out"
   failures=$((failures + 1))
 fi
 
