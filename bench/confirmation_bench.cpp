@@ -30,10 +30,10 @@
 #include <filesystem>
 
 #include "checkpoint/ConfirmacaoNaTela.h"
+#include "checkpoint/ImpressaoEtiquetas.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "host/Library.h"
-#include "labels/ImpressaoEtiquetas.h"
 #include "system/Http.h"
 #include "system/Query.h"
 #include "registration/RegistrationRules.h"

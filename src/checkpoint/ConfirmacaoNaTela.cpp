@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "labels/FalhaEtiqueta.h"
+#include "checkpoint/FalhaEtiqueta.h"
 #include "system/PontoFalha.h"
 #include "registration/RegistrationUtil.h"
 

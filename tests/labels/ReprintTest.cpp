@@ -2,11 +2,11 @@
 // state with an in-memory view; printer files stand in for the label printers.
 #include <chrono>
 
+#include "checkpoint/ImpressaoEtiquetas.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "labels/CargaGRF.h"
 #include "labels/FlowsSupport.h"
-#include "labels/ImpressaoEtiquetas.h"
 #include "system/Query.h"
 #include "state/CheckpointState.h"
 #include "support/Connected.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "checkpoint/ConfirmacaoNaTela.h"
+#include "checkpoint/ImpressaoEtiquetas.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
-#include "labels/ImpressaoEtiquetas.h"
 #include "system/Query.h"
 #include "registration/RegistrationRules.h"
 #include "support/Connected.h"

@@ -1,16 +1,16 @@
 // The label print flows of the checkpoint screen: which layout, which registration, which
 // engine, and what the operator sees and what is undone when printing fails.
-#include "labels/ImpressaoEtiquetas.h"
+#include "checkpoint/ImpressaoEtiquetas.h"
 
 #include <algorithm>
 #include <functional>
 
+#include "checkpoint/FalhaEtiqueta.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
 #include "dialogs/AbortoSilencioso.h"
 #include "labels/CargaGRF.h"
 #include "labels/EtiquetaZPL.h"
-#include "labels/FalhaEtiqueta.h"
 #include "labels/LayoutCampos.h"
 #include "system/Text.h"
 
