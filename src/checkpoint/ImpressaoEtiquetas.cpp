@@ -82,8 +82,7 @@ ImpressaoEtiquetas::ImpressaoEtiquetas(CheckpointState& tela, CheckpointView& vi
     : tela_(tela), view_(view) {}
 
 void ImpressaoEtiquetas::aoMostrarTela() {
-    segundaVia = false;
-    ultimaEtiqueta = false;
+    segundaVia_.identificacao = segundaVia_.couro = false;
     view_.mostrarSequenciaReimpressao(false);
 }
 
@@ -114,10 +113,10 @@ void ImpressaoEtiquetas::relatarFalha(const std::exception& erro, bool desfazerR
 
 // ---- Identification label ---------------------------------------------------------------
 
-void ImpressaoEtiquetas::executarRotina(void (ImpressaoEtiquetas::*corpo)(), bool desfazerRegistro,
+void ImpressaoEtiquetas::executarRotina(const std::function<void()>& corpo, bool desfazerRegistro,
                                         const std::function<void()>& fim) {
     try {
-        (this->*corpo)();
+        corpo();
     } catch (const std::exception& erro) {
         try {
             relatarFalha(erro, desfazerRegistro);
@@ -131,19 +130,14 @@ void ImpressaoEtiquetas::executarRotina(void (ImpressaoEtiquetas::*corpo)(), boo
     fim();
 }
 
-void ImpressaoEtiquetas::EmitirEtiquetaIdentificacao() {
+void ImpressaoEtiquetas::EmitirEtiquetaIdentificacao(const PedidoEtiquetas& pedido) {
     // Only the label of a fresh registration undoes it.
-    executarRotina(&ImpressaoEtiquetas::emitirIdentificacao, !ultimaEtiqueta && !segundaVia,
-                   [this] {
-                       segundaVia = false;
-                       ultimaEtiqueta = false;
-                       vReimprimirEtiquetaIdentificacao = false;
-                   });
+    executarRotina([&] { emitirIdentificacao(pedido); }, !pedido.reimpressao(), [] {});
 }
 
-bool ImpressaoEtiquetas::localizarReimpressao(bool comNaoPertence) {
+bool ImpressaoEtiquetas::localizarReimpressao(const PedidoEtiquetas& pedido, bool comNaoPertence) {
     const Value& empresa = tela_.Parametros.defaultCompany;
-    if (ultimaEtiqueta) {
+    if (pedido.registro == PedidoEtiquetas::Registro::Ultima) {
         reimpressao_ = abrirUltimaEtiqueta(tela_.dataAbate, empresa);
         if (!comNaoPertence) return true;
         if (reimpressao_.vazio()) {
@@ -161,7 +155,7 @@ bool ImpressaoEtiquetas::localizarReimpressao(bool comNaoPertence) {
         }
         return true;
     }
-    if (segundaVia) {
+    if (pedido.registro == PedidoEtiquetas::Registro::SegundaVia) {
         reimpressao_ = abrirSegundaVia(tela_.dataAbate, empresa, view_.valorSequenciaReimpressao());
         if (reimpressao_.vazio()) {
             view_.mensagemSimples("Etiqueta não encontrada");
@@ -195,51 +189,61 @@ void relatarImpressao(const EventosEstacao& eventos, const char* etiqueta, Impri
 
 }  // namespace
 
-void ImpressaoEtiquetas::emitirIdentificacao() {
+void ImpressaoEtiquetas::emitirIdentificacao(const PedidoEtiquetas& pedido) {
     const TParametros& p = tela_.Parametros;
-    if ((ultimaEtiqueta || segundaVia) && !localizarReimpressao(false)) return;
+    if (pedido.reimpressao() && !localizarReimpressao(pedido, false)) return;
 
     const char* const campo = " - Campo \"Layout Etiqueta Identificação!";
     relatarImpressao(tela_.eventos, "Etiqueta Identificação", [&] {
         imprimirLayout(p.idLayoutEtqIdentificaAbate, p.layout_etiqueta_ativo, p.novo_layout,
-                       p.portaImpressora, campo, campo);
+                       p.portaImpressora, campo, campo, registroImpresso(pedido));
     });
 
     // The entry stays when the hide label of the same sequence is printed next.
-    if (segundaVia && !vReimprimirEtiquetaCouro) esconderSequencia();
+    if (pedido.registro == PedidoEtiquetas::Registro::SegundaVia && !pedido.couro)
+        esconderSequencia();
 }
 
 // ---- Hide label -------------------------------------------------------------------------
 
-void ImpressaoEtiquetas::EmitirEtiquetaCouro() {
-    executarRotina(&ImpressaoEtiquetas::emitirCouro, false, [this] {
-        if (segundaVia) esconderSequencia();
-        segundaVia = false;
-        ultimaEtiqueta = false;
-        vReimprimirEtiquetaCouro = false;
-    });
+void ImpressaoEtiquetas::EmitirEtiquetaCouro(const PedidoEtiquetas& pedido) {
+    executarRotina([&] { emitirCouro(pedido); }, false,
+                   [&] {
+                       if (pedido.registro == PedidoEtiquetas::Registro::SegundaVia)
+                           esconderSequencia();
+                   });
 }
 
-void ImpressaoEtiquetas::emitirCouro() {
+void ImpressaoEtiquetas::emitirCouro(const PedidoEtiquetas& pedido) {
     const TParametros& p = tela_.Parametros;
     // A station without the parameter prints no hide label, as with 0.
     if (!(p.imprimir_etiqueta_couro_p1 == Value(1))) return;
-    if ((ultimaEtiqueta || segundaVia) && !vReimprimirEtiquetaCouro) return;
+    if (pedido.reimpressao() && !pedido.couro) return;
     // The lot selected on screen decides, also for reprints.
     if (tela_.RegistroAbate.ImprimirEtiquetaCouro == 0) return;
-    if ((ultimaEtiqueta || segundaVia) && !localizarReimpressao(true)) return;
+    if (pedido.reimpressao() && !localizarReimpressao(pedido, true)) return;
 
     relatarImpressao(tela_.eventos, "Etiqueta Couro", [&] {
         imprimirLayout(p.layout_etiqueta_couro, p.layout_etiqueta_couro_ativo,
                        p.novo_layout_etiqueta_couro, p.portaImpressoraCouro,
                        " - Campo \"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro ",
-                       " - Campo \"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro!");
+                       " - Campo \"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro!",
+                       registroImpresso(pedido));
     });
 }
 
 // ---- The data query and the engines ------------------------------------------------------
 
-void ImpressaoEtiquetas::prepararConsulta(ConsultaEtiqueta& consulta, const Value& layout) {
+ImpressaoEtiquetas::RegistroImpresso ImpressaoEtiquetas::registroImpresso(
+    const PedidoEtiquetas& pedido) const {
+    if (!pedido.reimpressao())
+        return {tela_.RegistroAbate.idRegistroAbate, tela_.RegistroAbate.numeroCracha};
+    if (reimpressao_.vazio()) return {};
+    return {reimpressao_.campo("ID_REGISTRO_ABATE"), reimpressao_.campo("CRACHA")};
+}
+
+void ImpressaoEtiquetas::prepararConsulta(ConsultaEtiqueta& consulta, const Value& layout,
+                                          const RegistroImpresso& registro) {
     // Only an active layout yields its SQL.
     const Value sql = BuscarValor("ZANTO_VEN.LAYOUT_EXP", "SQL", "ID_LAYOUT_EXP",
                                   Value(layout.toInt64()), "ATIVO = 1");
@@ -251,23 +255,13 @@ void ImpressaoEtiquetas::prepararConsulta(ConsultaEtiqueta& consulta, const Valu
     consulta.Q_SQL.emplace(conexaoPrincipal(), consulta.sql);
     Query& q = *consulta.Q_SQL;
 
-    Value id, cracha;
-    if (segundaVia || ultimaEtiqueta) {
-        if (!reimpressao_.vazio()) {
-            id = reimpressao_.campo("ID_REGISTRO_ABATE");
-            cracha = reimpressao_.campo("CRACHA");
-        }
-    } else {
-        id = tela_.RegistroAbate.idRegistroAbate;
-        cracha = tela_.RegistroAbate.numeroCracha;
-    }
     const struct {
         const char* nome;
         Value valor;
         ValueType tipo;
     } parametros[] = {
-        {"ID_REGISTRO_ABATE", comoReal(id), ValueType::Float64},
-        {"CRACHA", comoTexto(cracha), ValueType::Text},
+        {"ID_REGISTRO_ABATE", comoReal(registro.id), ValueType::Float64},
+        {"CRACHA", comoTexto(registro.cracha), ValueType::Text},
         {"DATA_ABATE", Value(tela_.dataAbate), ValueType::Timestamp},
         {"EMPRESA", comoReal(tela_.Parametros.defaultCompany), ValueType::Float64},
     };
@@ -282,13 +276,14 @@ void ImpressaoEtiquetas::prepararConsulta(ConsultaEtiqueta& consulta, const Valu
 
 void ImpressaoEtiquetas::imprimirLayout(const Value& layout, const Value& ativo,
                                         const Value& novoLayout, const std::string& porta,
-                                        const char* campoLayout, const char* campoSql) {
+                                        const char* campoLayout, const char* campoSql,
+                                        const RegistroImpresso& registro) {
     if (semValor(layout))
         pararComAviso(std::string("É necessário informar o layout a ser impresso no programa ") +
                       kCaminhoParametros + campoLayout);
     if (ativo == Value(0)) pararComAviso(avisoLayoutInativo(layout));
     ConsultaEtiqueta consulta;
-    prepararConsulta(consulta, layout);
+    prepararConsulta(consulta, layout, registro);
     if (consulta.sql.empty())
         pararComAviso("É necessário informar o SQL para o Layout " + textoInteiro(layout) +
                       ", informado em: " + kCaminhoParametros + campoSql);
@@ -300,32 +295,26 @@ void ImpressaoEtiquetas::imprimirLayout(const Value& layout, const Value& ativo,
 
 // ---- Reprints and printer choice ---------------------------------------------------------
 
-void ImpressaoEtiquetas::escolherEtiquetas() {
-    vReimprimirEtiquetaCouro = false;
-    vReimprimirEtiquetaIdentificacao = true;
+PedidoEtiquetas ImpressaoEtiquetas::escolherEtiquetas(PedidoEtiquetas::Registro registro) {
+    PedidoEtiquetas pedido{registro, true, false};
     if (tela_.Parametros.imprimir_etiqueta_couro_p1 == Value(1)) {
         // The check boxes count however the dialog was closed.
         const CheckpointView::SelecaoEtiquetas selecao = view_.selecionarEtiquetasReimpressao();
-        vReimprimirEtiquetaCouro = selecao.couro;
-        vReimprimirEtiquetaIdentificacao = selecao.identificacao;
+        pedido.couro = selecao.couro;
+        pedido.identificacao = selecao.identificacao;
     }
+    return pedido;
 }
 
 void ImpressaoEtiquetas::btnUltimaEtiquetaClick() {
-    escolherEtiquetas();
-    if (vReimprimirEtiquetaIdentificacao && metodoEtiqueta()) {
-        ultimaEtiqueta = true;
-        EmitirEtiquetaIdentificacao();
-    }
-    if (vReimprimirEtiquetaCouro) {
-        ultimaEtiqueta = true;
-        EmitirEtiquetaCouro();
-    }
+    const PedidoEtiquetas pedido = escolherEtiquetas(PedidoEtiquetas::Registro::Ultima);
+    if (pedido.identificacao && metodoEtiqueta()) EmitirEtiquetaIdentificacao(pedido);
+    if (pedido.couro) EmitirEtiquetaCouro(pedido);
 }
 
 void ImpressaoEtiquetas::btnSegundaViaClick() {
-    escolherEtiquetas();
-    if ((vReimprimirEtiquetaIdentificacao || vReimprimirEtiquetaCouro) && metodoEtiqueta()) {
+    segundaVia_ = escolherEtiquetas(PedidoEtiquetas::Registro::SegundaVia);
+    if ((segundaVia_.identificacao || segundaVia_.couro) && metodoEtiqueta()) {
         view_.mostrarSequenciaReimpressao(true);
         view_.focarSequenciaReimpressao();
     }
@@ -333,13 +322,15 @@ void ImpressaoEtiquetas::btnSegundaViaClick() {
 
 void ImpressaoEtiquetas::teclaEnter() {
     if (view_.valorSequenciaReimpressao() > 0) {
-        if (vReimprimirEtiquetaIdentificacao) {
-            segundaVia = true;
-            EmitirEtiquetaIdentificacao();
+        // Each chosen label is tried once: printed or failed, the next Enter leaves it out.
+        const PedidoEtiquetas pedido = segundaVia_;
+        if (pedido.identificacao) {
+            segundaVia_.identificacao = false;
+            EmitirEtiquetaIdentificacao(pedido);
         }
-        if (vReimprimirEtiquetaCouro) {
-            segundaVia = true;
-            EmitirEtiquetaCouro();
+        if (pedido.couro) {
+            segundaVia_.couro = false;
+            EmitirEtiquetaCouro(pedido);
         }
     } else {
         view_.mostrarSequenciaReimpressao(false);

@@ -131,8 +131,11 @@ ResultadoConfirmacao RegistrationRules::gravarRegistro() {
         if (dialogo_.integracaoPlataformaConfigurada()) {
             const auto inicio = std::chrono::steady_clock::now();
             try {
-                // The submission reads the lot and the registration from RegistroAbate.
-                plataforma = correlacionamentoEcotrace.ConfirmarCorrelacionamentoEcotrace();
+                // The report of the company's registration just inserted, of its lot.
+                TCorrelacionamentoEcotrace correlacionamento(
+                    tela_.Parametros.defaultCompany.toInt());
+                plataforma = correlacionamento.ConfirmarCorrelacionamentoEcotrace(
+                    tela_.RegistroAbate.idLoteAbate, tela_.RegistroAbate.idRegistroAbate);
                 msPlataforma = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now() - inicio)
                                    .count();

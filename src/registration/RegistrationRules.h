@@ -33,7 +33,9 @@ class RegistrationRules {
     ResultadoConfirmacao gravarConfirmacao();
     // Opens the platform's connection for the coming confirmation, in the background; shows
     // nothing and never fails.
-    void AquecerPlataforma() { correlacionamentoEcotrace.AquecerConexao(); }
+    void AquecerPlataforma() {
+        TCorrelacionamentoEcotrace(tela_.Parametros.defaultCompany.toInt()).AquecerConexao();
+    }
     // One history row for the registration, unless one with the same reason and checkpoint
     // code exists (an empty checkpoint code counts as "CAL").
     void GravarAnomalia(const Value& idRegistroAbate, const Value& resultado,
@@ -125,8 +127,6 @@ class RegistrationRules {
     CheckpointState& tela_;
     CheckpointView& view_;
     PassosDialogo& dialogo_;
-    // The platform submission step, given this screen's state.
-    TCorrelacionamentoEcotrace correlacionamentoEcotrace{tela_};
     // The manual reasons offered (SIGLA, DESCRICAO), in the order shown.
     std::optional<ResultSet> Q_MotivosManuais;
 

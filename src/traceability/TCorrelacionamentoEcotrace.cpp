@@ -5,7 +5,6 @@
 #include <charconv>
 
 #include "data/GlobalLibrary.h"
-#include "state/CheckpointState.h"
 #include "traceability/TFMXAutenticacao.h"
 #include "traceability/TFMXEcoTrace.h"
 
@@ -71,23 +70,22 @@ std::string TCorrelacionamentoEcotrace::identificadorLog(const ResultSet& correl
 void TCorrelacionamentoEcotrace::AquecerConexao() {
     TFMXTransporte transporte;
     transporte.Acesso = AcessoBanco::porConexao(&conexaoPrincipal());
-    transporte.FCodigoEmpresaAutenticacao = tela_.Parametros.defaultCompany.toInt();
+    transporte.FCodigoEmpresaAutenticacao = empresa_;
     transporte.AquecerConexao();
 }
 
-ResultadoCorrelacionamento TCorrelacionamentoEcotrace::ConfirmarCorrelacionamentoEcotrace() {
-    const int empresa = tela_.Parametros.defaultCompany.toInt();
+ResultadoCorrelacionamento TCorrelacionamentoEcotrace::ConfirmarCorrelacionamentoEcotrace(
+    const Value& idLoteAbate, const Value& idRegistroAbate) {
     Connection& conexao = conexaoPrincipal();
-    const TFMXAutenticacao credenciais(&conexao, empresa, "ECOTRACE", 0);
+    const TFMXAutenticacao credenciais(&conexao, empresa_, "ECOTRACE", 0);
     TFMXEcoTrace ecoTrace(credenciais.HOST(), portaComoNumero(credenciais.PORTA()));
-    ecoTrace.setCodigoEmpresaAutenticacao(empresa);
+    ecoTrace.setCodigoEmpresaAutenticacao(empresa_);
     ecoTrace.setSQLConexao(&conexao);
 
-    const TRegistroAbate& registro = tela_.RegistroAbate;
     Query q(conexao, kCorrelacionamento);
-    q.bind("id_lote_abate_1", Value(registro.idLoteAbate.toDouble()))
-        .bind("id_lote_abate_2", Value(registro.idLoteAbate.toDouble()))
-        .bind("id_registro_abate", Value(registro.idRegistroAbate.toDouble()));
+    q.bind("id_lote_abate_1", Value(idLoteAbate.toDouble()))
+        .bind("id_lote_abate_2", Value(idLoteAbate.toDouble()))
+        .bind("id_registro_abate", Value(idRegistroAbate.toDouble()));
     Q_Correlacionamento = q.abrir();
     Q_Correlacionamento.primeiro();
 

@@ -6,8 +6,6 @@
 
 namespace zanto {
 
-struct CheckpointState;
-
 // What became of a submission that did not throw.
 struct ResultadoCorrelacionamento {
     enum class Situacao {
@@ -23,16 +21,16 @@ struct ResultadoCorrelacionamento {
 };
 
 // Reports a registration to the traceability platform as a slaughter correlation, inside the
-// registration's open transaction. Given the screen's state records; the screen owns it.
+// registration's open transaction. Given the company whose platform credentials it uses.
 class TCorrelacionamentoEcotrace {
   public:
-    explicit TCorrelacionamentoEcotrace(CheckpointState& tela) : tela_(tela) {}
+    explicit TCorrelacionamentoEcotrace(int empresa) : empresa_(empresa) {}
 
-    // Submits the registration just inserted (RegistroAbate's lot and id). A payload that cannot
-    // be prepared (resource not configured) is only logged and reported as not sent; throws when
-    // the submission fails (three failed tries, or the credentials or the correlation query
-    // failing).
-    ResultadoCorrelacionamento ConfirmarCorrelacionamentoEcotrace();
+    // Submits the registration just inserted, of that lot. A payload that cannot be prepared
+    // (resource not configured) is only logged and reported as not sent; throws when the
+    // submission fails (three failed tries, or the credentials or the correlation query failing).
+    ResultadoCorrelacionamento ConfirmarCorrelacionamentoEcotrace(const Value& idLoteAbate,
+                                                                  const Value& idRegistroAbate);
 
     // Opens the connection the next submission will use, in the background (see
     // TFMXTransporte::AquecerConexao); never fails, shows nothing.
@@ -45,7 +43,7 @@ class TCorrelacionamentoEcotrace {
     static std::string identificadorLog(const ResultSet& correlacionamento);
 
   private:
-    CheckpointState& tela_;
+    int empresa_;
 };
 
 }  // namespace zanto

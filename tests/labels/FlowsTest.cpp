@@ -230,7 +230,6 @@ TEST_F(FluxosEtiqueta, EtiquetasAposORegistroConformeOsParametros) {
                 EXPECT_EQ(view.linhaTecnica.texto, "Mensagem Técnica: " + caso.falha);
             }
         }
-        EXPECT_FALSE(regras.etiquetas.segundaVia || regras.etiquetas.ultimaEtiqueta);
         // The next case registers the same animal again.
         if (!id.isNull())
             banco.admin("DELETE FROM zanto_pec.registro_abate WHERE id_registro_abate = " +

@@ -60,11 +60,14 @@ class Reimpressao : public Conectado {
         view.sequenciaReimpressao = sequencia;
         etiquetas.teclaEnter();
     }
-    void esperarFlagsLimpos() {
-        EXPECT_FALSE(etiquetas.segundaVia);
-        EXPECT_FALSE(etiquetas.ultimaEtiqueta);
-        EXPECT_FALSE(etiquetas.vReimprimirEtiquetaIdentificacao);
-        EXPECT_FALSE(etiquetas.vReimprimirEtiquetaCouro);
+    // Nothing is left pending: a sequence typed in the entry and Enter print nothing more.
+    void esperarNadaPendente() {
+        const std::string antesIdentificacao = identificacao(), antesCouro = couro();
+        view.sequenciaReimpressao = "7";
+        etiquetas.teclaEnter();
+        EXPECT_EQ(identificacao(), antesIdentificacao);
+        EXPECT_EQ(couro(), antesCouro);
+        view.sequenciaReimpressao.clear();
     }
 };
 
@@ -77,7 +80,7 @@ TEST_F(Reimpressao, UltimaEtiquetaReimprimeAMaiorSequenciaDoDia) {
     EXPECT_NE(couro().find("SEQ 7"), std::string::npos) << couro();
     EXPECT_TRUE(view.notificacoes.empty());
     EXPECT_EQ(registros(), antes);
-    esperarFlagsLimpos();
+    esperarNadaPendente();
 }
 
 // Without hide labels at the station the dialog is not shown and only the identification label
@@ -103,7 +106,7 @@ TEST_F(Reimpressao, UltimaEtiquetaSemRegistrosNaData) {
               "Abate " +
                   view.texto(Campo::DataAbate) + "!");
     EXPECT_EQ(view.notificacoes[0].tamanho, 15);
-    esperarFlagsLimpos();
+    esperarNadaPendente();
 }
 
 TEST_F(Reimpressao, CouroDeAnimalDeLoteSemEtiquetaDoCouro) {
@@ -138,7 +141,7 @@ TEST_F(Reimpressao, SegundaViaDeSequenciaConhecida) {
     EXPECT_NE(couro().find("SEQ 7"), std::string::npos) << couro();
     EXPECT_FALSE(view.sequenciaVisivel);
     EXPECT_EQ(view.sequenciaReimpressao, "");
-    esperarFlagsLimpos();
+    esperarNadaPendente();
 
     // Sequence 3 is in a lot without hide labels: its identification label only.
     impressoras.apagar("identificacao.prn");
@@ -160,7 +163,7 @@ TEST_F(Reimpressao, SegundaViaDeSequenciaDesconhecida) {
     EXPECT_EQ(identificacao(), "");
     EXPECT_EQ(couro(), "");
     EXPECT_FALSE(view.sequenciaVisivel);
-    esperarFlagsLimpos();
+    esperarNadaPendente();
 }
 
 TEST_F(Reimpressao, SequenciaZeroOuVaziaSoEscondeAEntrada) {
@@ -195,12 +198,29 @@ TEST_F(Reimpressao, FalhaNaReimpressaoNaoApagaNada) {
     EXPECT_EQ(view.linhaTecnica.cor, Cor::Vermelho);
     EXPECT_EQ(view.linhaTecnica.tamanho, 9);
     EXPECT_EQ(view.linhaTecnica.texto.rfind("Mensagem Técnica: ", 0), 0u);
-    EXPECT_FALSE(etiquetas.ultimaEtiqueta);
 
     view.selecoesEtiquetas.push_back({true, false});
     view.sequenciaReimpressao = "7";
     EXPECT_ANY_THROW(segundaViaDe("7"));
     EXPECT_EQ(registros(), antes);
+}
+
+// The labels chosen at "Segunda Via" wait for the typed sequence: a last-label reprint in between
+// neither takes them nor prints them, and the Enter after it prints the typed sequence.
+TEST_F(Reimpressao, SegundaViaPendenteSobreviveAUltimaEtiqueta) {
+    view.selecoesEtiquetas.push_back({true, false});
+    etiquetas.btnSegundaViaClick();
+    view.selecoesEtiquetas.push_back({false, true});
+    etiquetas.btnUltimaEtiquetaClick();
+    EXPECT_EQ(identificacao(), "");
+    EXPECT_NE(couro().find("SEQ 7"), std::string::npos) << couro();
+    EXPECT_TRUE(view.sequenciaVisivel);
+
+    view.sequenciaReimpressao = "3";
+    etiquetas.teclaEnter();
+    EXPECT_NE(identificacao().find("001003"), std::string::npos) << identificacao();
+    EXPECT_FALSE(view.sequenciaVisivel);
+    esperarNadaPendente();
 }
 
 TEST_F(Reimpressao, EscolhaDaImpressora) {
