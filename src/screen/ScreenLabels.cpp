@@ -5,10 +5,10 @@
 #include <QMessageBox>
 #include <QPalette>
 
+#include "dialogs/TF_Impressora.h"
+#include "dialogs/TF_PontoControleRastreabilidade1SelecionarEtiqueta.h"
 #include "dialogs/TNumEdit.h"
-#include "labels/TF_ImpressaoGRF7.h"
-#include "labels/TF_Impressora.h"
-#include "labels/TF_PontoControleRastreabilidade1SelecionarEtiqueta.h"
+#include "screen/TF_ImpressaoGRF7.h"
 #include "screen/TF_PontoControleRastreabilidade1.h"
 
 namespace zanto {

@@ -11,14 +11,14 @@
 #include "data/Helpers.h"
 #include "dialogs/DialogsSupport.h"
 #include "dialogs/TBarraFerramentas.h"
+#include "dialogs/TF_Impressora.h"
+#include "dialogs/TF_PontoControleRastreabilidade1SelecionarEtiqueta.h"
 #include "labels/FlowsSupport.h"
-#include "labels/TF_ImpressaoGRF7.h"
-#include "labels/TF_ImpressaoGRF7_Enviar.h"
-#include "labels/TF_Impressora.h"
-#include "labels/TF_PontoControleRastreabilidade1SelecionarEtiqueta.h"
-#include "labels/TF_PortaImpressao7.h"
-#include "system/Query.h"
+#include "screen/TF_ImpressaoGRF7.h"
+#include "screen/TF_ImpressaoGRF7_Enviar.h"
+#include "screen/TF_PortaImpressao7.h"
 #include "support/Connected.h"
+#include "system/Query.h"
 
 namespace zanto::teste {
 namespace {

@@ -7,14 +7,14 @@
 #include <QToolButton>
 
 #include "dialogs/DialogsSupport.h"
+#include "dialogs/TF_Impressora.h"
+#include "dialogs/TF_PontoControleRastreabilidade1SelecionarEtiqueta.h"
 #include "dialogs/TNumEdit.h"
 #include "labels/FlowsSupport.h"
-#include "labels/TF_ImpressaoGRF7.h"
-#include "labels/TF_Impressora.h"
-#include "labels/TF_PontoControleRastreabilidade1SelecionarEtiqueta.h"
-#include "system/InstallationSettings.h"
+#include "screen/TF_ImpressaoGRF7.h"
 #include "screen/TF_PontoControleRastreabilidade1.h"
 #include "support/Connected.h"
+#include "system/InstallationSettings.h"
 
 namespace zanto::teste {
 namespace {

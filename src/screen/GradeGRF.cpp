@@ -1,4 +1,4 @@
-#include "labels/GradeGRF.h"
+#include "screen/GradeGRF.h"
 
 #include <QHeaderView>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "labels/TF_PontoControleRastreabilidade1SelecionarEtiqueta.h"
+#include "dialogs/TF_PontoControleRastreabilidade1SelecionarEtiqueta.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "labels/TF_ImpressaoGRF7.h"
+#include "screen/TF_ImpressaoGRF7.h"
 
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "dialogs/TBarraFerramentas.h"
-#include "labels/GradeGRF.h"
-#include "labels/TF_ImpressaoGRF7_Enviar.h"
-#include "labels/TF_PortaImpressao7.h"
+#include "screen/GradeGRF.h"
+#include "screen/TF_ImpressaoGRF7_Enviar.h"
+#include "screen/TF_PortaImpressao7.h"
 
 namespace zanto {
 

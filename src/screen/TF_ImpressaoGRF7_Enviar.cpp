@@ -1,4 +1,4 @@
-#include "labels/TF_ImpressaoGRF7_Enviar.h"
+#include "screen/TF_ImpressaoGRF7_Enviar.h"
 
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/TBarraFerramentas.h"
-#include "labels/GradeGRF.h"
+#include "screen/GradeGRF.h"
 
 namespace zanto {
 

@@ -1,4 +1,4 @@
-#include "labels/TF_PortaImpressao7.h"
+#include "screen/TF_PortaImpressao7.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "labels/CargaGRF.h"
-#include "labels/GradeGRF.h"
+#include "screen/GradeGRF.h"
 
 namespace zanto {
 

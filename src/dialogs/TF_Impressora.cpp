@@ -1,4 +1,4 @@
-#include "labels/TF_Impressora.h"
+#include "dialogs/TF_Impressora.h"
 
 #include <QComboBox>
 #include <QFormLayout>
