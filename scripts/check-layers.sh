@@ -13,8 +13,8 @@ FLOORS=(
   "system"
   "data"
   "devices dialogs"
-  "state"
   "labels traceability"
+  "state"
   "registration"
   "checkpoint"
   "screen"
@@ -22,10 +22,10 @@ FLOORS=(
   "station"
 )
 # The folders that may include Qt widget headers: the screen, the host (the application's life
-# cycle, the error box), the dialogs, and three that still hold a widget below the screen: system
-# (the application object, the beep), devices (the serial port dialog, the port lamp) and labels
-# (the printer dialogs). Every other folder, a new one too, includes none.
-WIDGETS="system devices dialogs labels screen host"
+# cycle, the error box), the dialogs, and two that still hold a widget below the screen: system
+# (the application object, the beep) and devices (the serial port dialog, the port lamp). Every
+# other folder, a new one too, includes none.
+WIDGETS="system devices dialogs screen host"
 
 declare -A floor
 for i in "${!FLOORS[@]}"; do
