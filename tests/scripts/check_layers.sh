@@ -19,10 +19,13 @@ cases=(
   "include upward|state/CheckpointView.h|#include \"checkpoint/CheckpointController.h\"|state/ includes checkpoint/"
   "include upward from a source file|system/Query.cpp|  #  include \"data/Helpers.h\"|system/ includes data/"
   "include of the same floor|labels/EtiquetaZPL.h|#include \"traceability/TFMXUtils.h\"|labels/ includes traceability/"
+  "the label engines under the screen's state|labels/CargaGRF.cpp|#include \"state/CheckpointState.h\"|labels/ includes state/"
+  "the platform client under the screen's state|traceability/TCorrelacionamentoEcotrace.cpp|#include \"state/CheckpointState.h\"|traceability/ includes state/"
   "include of an unknown folder|data/Helpers.h|#include \"extras/Util.h\"|includes extras/, a folder with no floor"
   "Qt widget in the dialogue rules|checkpoint/FilaLeituras.h|#include <QLabel>|Qt widget header QLabel"
   "Qt widget by module path in the registration|registration/PassosDialogo.h|#include <QtWidgets/QDialog>|Qt widget header QDialog"
   "Qt widget in the data context|data/Helpers.cpp|#include <QMessageBox>|data/ holds no widget but includes the Qt widget header QMessageBox"
+  "Qt widget among the label engines|labels/EtiquetaZPL.cpp|#include <QDialog>|labels/ holds no widget but includes the Qt widget header QDialog"
   "Qt widget in the platform client|traceability/TFMXUtils.h|#include <QtWidgets/QWidget>|traceability/ holds no widget but includes the Qt widget header QWidget"
   "Qt widget in the station check|station/VerificacaoEstacao.cpp|#include <QApplication>|station/ holds no widget but includes the Qt widget header QApplication"
 )
