@@ -26,8 +26,8 @@ class Desclassificacao {
     Desclassificacao(const Desclassificacao&) = delete;
     Desclassificacao& operator=(const Desclassificacao&) = delete;
 
-    // The station decides disqualification automatically (against the DIA, the GTA and the
-    // reception) rather than by the operator's toggles.
+    // Automatic disqualification (the station's mode 2): sex, age and breed are compared with
+    // the DIA's; otherwise each classification toggles its item.
     bool regimeAutomatico() const;
 
     void ValidarMotivosDestino();
