@@ -285,9 +285,9 @@ void medirConfirmacoes(benchmark::State& state, Plataforma modo, bool comEtiquet
     reg.destino.motivoDesclassCronologia = lote.campo("MOTIVO_DESCLASS_CRONOLOGIA");
     regras.dataAbate = lote.campo("DATA").toDateTime();
     regras.operacaoTela.selecionouLoteAbate = true;
-    regras.CarregarSiglasRastreabilidade(reg.idLoteAbate);
-    regras.CarregarQuantidadesGta();
-    regras.ValidarMotivosDestino();
+    regras.consultas.CarregarSiglasRastreabilidade(reg.idLoteAbate);
+    regras.quantidades.CarregarQuantidadesGta();
+    regras.desclassificacao.ValidarMotivosDestino();
     reg.ImprimirEtiquetaCouro = comEtiquetas ? 1 : 0;
     const Value recebimento = lote.campo("RECEBIMENTO");
 

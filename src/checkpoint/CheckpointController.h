@@ -137,13 +137,13 @@ class CheckpointController : public CheckpointState, public PassosDialogo, publi
 
     // Events of the five single-choice lists and of the manual reasons list: the rules take
     // them, and a key that leaves the list goes on to the shortcut it leads to.
-    void aoEntrarLista(Lista lista) { regras.ListaEnter(lista); }
-    void aoSairLista(Lista lista) { regras.ListaExit(lista); }
-    void aoFecharLista(Lista lista) { regras.ListaCloseUp(lista); }
+    void aoEntrarLista(Lista lista) { regras.eventosListas.ListaEnter(lista); }
+    void aoSairLista(Lista lista) { regras.eventosListas.ListaExit(lista); }
+    void aoFecharLista(Lista lista) { regras.eventosListas.ListaCloseUp(lista); }
     void teclaLista(Lista lista, int codigoTecla);
-    void aoEntrarMotivos() { regras.DblkDesclassificacaoEnter(); }
-    void aoSairMotivos() { regras.DblkDesclassificacaoExit(); }
-    void aoFecharMotivos() { regras.DblkDesclassificacaoCloseUp(); }
+    void aoEntrarMotivos() { regras.motivosManuais.DblkDesclassificacaoEnter(); }
+    void aoSairMotivos() { regras.motivosManuais.DblkDesclassificacaoExit(); }
+    void aoFecharMotivos() { regras.motivosManuais.DblkDesclassificacaoCloseUp(); }
     void teclaMotivos(int codigoTecla);
 
     // Ear tag and badge validation.

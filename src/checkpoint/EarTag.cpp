@@ -152,9 +152,9 @@ void CheckpointController::lerDia(const std::string& brinco) {
         dia.idade.idFaixa = ri.vazio() ? Value() : ri.campo("ID_IDADE");
         dia.idade.codigoFaixa = ri.vazio() ? Value() : ri.campo("CODIGO_IDADE");
         LimparListaParametro(10);
-        regras.CarregarGenerosDaIdade(dia.idade.idFaixa.isNull() ? 0 : dia.idade.idFaixa.toDouble(),
+        regras.listas.CarregarGenerosDaIdade(dia.idade.idFaixa.isNull() ? 0 : dia.idade.idFaixa.toDouble(),
                                       0);
-        regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
+        regras.listas.CarregarListaGenero(RegistroAbate.idLoteAbate);
     }
 }
 
@@ -178,12 +178,12 @@ void CheckpointController::verificarCurral(const std::string& brinco) {
     }
     if (!(r.campo("ID_IDADE") == dia.idade.idFaixa)) {
         view.definirTexto(Campo::Idade, r.campo("CODIGO_IDADE").toString());
-        regras.ClassificarIdade();
+        regras.desclassificacao.ClassificarIdade();
         reentrarCampo();
     }
     if (!(r.campo("ID_RACA") == dia.Raca.idRaca)) {
-        regras.selecionarChave(Lista::Raca, r.campo("ID_RACA"));
-        regras.ClassificarRaca();
+        regras.listas.selecionarChave(Lista::Raca, r.campo("ID_RACA"));
+        regras.desclassificacao.ClassificarRaca();
         reentrarCampo();
     }
 }
@@ -232,8 +232,8 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
             view.definirTexto(Campo::Idade, r.idade.codigoFaixa.toString());
             view.definirTexto(Campo::IdadeMeses, r.idade.meses.toString());
             view.definirTexto(Campo::Sexo, r.sexo.value.toString());
-            regras.selecionarChave(Lista::Raca, r.raca.idRaca);
-            regras.selecionarChave(Lista::Genero, r.especie.idEspecieGado);
+            regras.listas.selecionarChave(Lista::Raca, r.raca.idRaca);
+            regras.listas.selecionarChave(Lista::Genero, r.especie.idEspecieGado);
         }
         if (!r.DIA.idDIA.isNull()) {
             Query q(conexaoPrincipal(),
@@ -245,7 +245,7 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
                 view.mensagem("Brinco já foi lido", Cor::Vermelho);
             } else {
                 op.leuBrinco = true;
-                regras.CarregarAnomaliasPreAbate();
+                regras.desclassificacao.CarregarAnomaliasPreAbate();
                 if (!r.anomalias.desclassificadoPreAbate) view.mensagem("Brinco OK", Cor::Branco);
             }
         } else {
@@ -277,12 +277,12 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
             }
         }
         verificarCurral(brinco);
-        regras.ClassificarSexo();
-        regras.AplicarGenero();
+        regras.desclassificacao.ClassificarSexo();
+        regras.listas.AplicarGenero();
     }
-    regras.PintarDesclassificacoes();
+    regras.desclassificacao.PintarDesclassificacoes();
     AtualizarConfirmacao();
-    regras.BuscarLinhaAbate();
+    regras.consultas.BuscarLinhaAbate();
     view.processarPinturas();
     aquecerPlataforma();
 }
@@ -292,12 +292,12 @@ void CheckpointController::LerCracha(const std::string& cracha) {
     op.leuCracha = false;
     if (!op.leuBrinco) {
         DesativarCampos();
-        regras.PintarDesclassificacoes();
+        regras.desclassificacao.PintarDesclassificacoes();
         op.atalhoAcionado = atalho::F2;
         view.mensagem("Informe o BRINCO para poder continuar!", Cor::Branco);
     } else if (Parametros.metodoIdentificaAnimalAbate == Value("E")) {
         DesativarCampos();
-        regras.PintarDesclassificacoes();
+        regras.desclassificacao.PintarDesclassificacoes();
         op.atalhoAcionado = atalho::F5;
     } else if (tamanhoCaracteres(cracha) > kTamanhoIdentificacao) {
         RegistroAbate.numeroCracha = {};
@@ -316,7 +316,7 @@ void CheckpointController::LerCracha(const std::string& cracha) {
             op.leuCracha = true;
             RegistroAbate.numeroCracha = Value(cracha);
             DesativarCampos();
-            regras.PintarDesclassificacoes();
+            regras.desclassificacao.PintarDesclassificacoes();
             op.atalhoAcionado = atalho::F5;
         }
     }

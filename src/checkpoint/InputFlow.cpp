@@ -223,17 +223,17 @@ void CheckpointController::AcionarAtalho() {
             if (!exigirBrinco(kPrecisaBrinco)) break;
             const bool tipificacao = op.atalhoAcionado == atalho::F1;
             if (tipificacao)
-                regras.CarregarListaTipificacao();
+                regras.listas.CarregarListaTipificacao();
             else
-                regras.CarregarListaQualidade();
+                regras.listas.CarregarListaQualidade();
             view.mensagemTecnica("", Cor::Vermelho);
             const Area area = tipificacao ? Area::Tipificacao : Area::Qualidade;
             view.habilitarArea(area, true);
             view.focar(area, false);
             if (tipificacao)
-                regras.AplicarTipificacao();
+                regras.listas.AplicarTipificacao();
             else
-                regras.AplicarQualidade();
+                regras.listas.AplicarQualidade();
             break;
         }
         case atalho::F2:
@@ -265,7 +265,7 @@ void CheckpointController::AcionarAtalho() {
             }
             mostrarValoresLote();
             if (!RegistroAbate.idLoteAbate.isNull())
-                regras.CarregarListaCarimbo(RegistroAbate.idLoteAbate);
+                regras.listas.CarregarListaCarimbo(RegistroAbate.idLoteAbate);
             RegistroAbate.id_recebimento_gado = {};
             break;
         case atalho::F4:
@@ -299,19 +299,19 @@ void CheckpointController::AcionarAtalho() {
             RegistroAbate.sexo.value =
                 RegistroAbate.sexo.value == Value("F") ? Value("M") : Value("F");
             view.definirTexto(Campo::Sexo, RegistroAbate.sexo.value.toString());
-            regras.ClassificarSexo();
+            regras.desclassificacao.ClassificarSexo();
             break;
         case atalho::F6:
             if (!exigirBrinco(kPrecisaBrinco)) break;
             view.habilitarArea(Area::Idade, true);
             view.focar(Area::Idade, true);
-            regras.ClassificarIdade();
+            regras.desclassificacao.ClassificarIdade();
             break;
         case atalho::F7:
             if (!exigirBrinco(kPrecisaBrinco)) break;
             view.habilitarArea(Area::Raca, true);
             view.focar(Area::Raca, false);
-            regras.ClassificarRaca();
+            regras.desclassificacao.ClassificarRaca();
             break;
         case atalho::F8:
             if (!exigirBrinco(kPrecisaBrinco)) break;
@@ -321,8 +321,8 @@ void CheckpointController::AcionarAtalho() {
             if (RegistroAbate.anomalias.desclassificadoCanaleta)
                 view.definirTextoMotivos(Parametros.motivoDesclassificacaoCanaleta.toString());
             else
-                regras.DesmarcarMotivos();
-            regras.MarcarDesclassificacaoManual();
+                regras.motivosManuais.DesmarcarMotivos();
+            regras.motivosManuais.MarcarDesclassificacaoManual();
             break;
         case atalho::F9: {
             const std::string idade = aparar(view.texto(Campo::Idade));
@@ -335,17 +335,17 @@ void CheckpointController::AcionarAtalho() {
                 view.mensagemTecnica("É necessário informar a Idade antes !", Cor::Branco, 15);
                 break;
             }
-            if (!regras.ExisteCodigoIdade(idade)) {
+            if (!regras.consultas.ExisteCodigoIdade(idade)) {
                 op.atalhoAcionado = atalho::F6;
                 view.mensagemTecnica("IDADE informada não cadastrada!!", Cor::Branco, 15);
                 break;
             }
             if (!exigirBrinco(kPrecisaBrinco)) break;
-            regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
+            regras.listas.CarregarListaGenero(RegistroAbate.idLoteAbate);
             view.mensagemTecnica("", Cor::Vermelho);
             view.habilitarArea(Area::Genero, true);
             view.focar(Area::Genero, false);
-            regras.AplicarGenero();
+            regras.listas.AplicarGenero();
             break;
         }
         case atalho::F10:
@@ -357,17 +357,17 @@ void CheckpointController::AcionarAtalho() {
             view.habilitarArea(Area::Carimbo, true);
             if (view.quantidadeItens(Lista::Carimbo) == 1) {
                 view.selecionarItem(Lista::Carimbo, 0);
-                regras.AplicarCarimbo();
+                regras.listas.AplicarCarimbo();
                 view.definirTeclasTela(true);
             }
             view.focar(Area::Carimbo, false);
-            regras.AplicarCarimbo();
+            regras.listas.AplicarCarimbo();
             break;
         default:
             break;
     }
     if (parouAntes) return;
-    regras.PintarDesclassificacoes();
+    regras.desclassificacao.PintarDesclassificacoes();
     AtualizarConfirmacao();
     if (op.atalhoAcionado == atalho::F12) Confirmar();
     view.processarPinturas();
@@ -398,21 +398,21 @@ void CheckpointController::despacharTecla(int codigo) {
 }
 
 void CheckpointController::teclaLista(Lista lista, int codigoTecla) {
-    if (const auto atalhoSeguinte = regras.ListaKeyDown(lista, codigoTecla)) {
+    if (const auto atalhoSeguinte = regras.eventosListas.ListaKeyDown(lista, codigoTecla)) {
         operacaoTela.atalhoAcionado = *atalhoSeguinte;
         AcionarAtalho();
     }
 }
 
 void CheckpointController::teclaMotivos(int codigoTecla) {
-    if (const auto atalhoSeguinte = regras.DblkDesclassificacaoKeyDown(codigoTecla)) {
+    if (const auto atalhoSeguinte = regras.motivosManuais.DblkDesclassificacaoKeyDown(codigoTecla)) {
         operacaoTela.atalhoAcionado = *atalhoSeguinte;
         AcionarAtalho();
     }
 }
 
 bool CheckpointController::FormKeyDown(const Tecla& t) {
-    if (t.codigo == atalho::F8) regras.RecarregarMotivosManuais();
+    if (t.codigo == atalho::F8) regras.motivosManuais.RecarregarMotivosManuais();
     if (tecla::funcao(t.codigo)) {
         operacaoTela.atalhoAcionado = t.codigo;
         AcionarAtalho();
@@ -504,38 +504,38 @@ void CheckpointController::ProcessarLeitura(const std::string& bruta) {
             if (*valor == 1) view.definirTexto(Campo::Sexo, "M");
             if (*valor == 2) view.definirTexto(Campo::Sexo, "F");
         }
-        regras.ClassificarSexo();
+        regras.desclassificacao.ClassificarSexo();
     } else if (primeiro == 'I') {
         op.atalhoAcionado = atalho::F6;
         AcionarAtalho();
         if (const auto valor = valorDoComando(resto1))
             view.definirTexto(Campo::Idade, textoDoNumero(*valor));
-        regras.ClassificarIdade();
+        regras.desclassificacao.ClassificarIdade();
     } else if (primeiro == 'R') {
         op.atalhoAcionado = atalho::F7;
         AcionarAtalho();
-        if (const auto valor = valorDoComando(resto1)) regras.LocalizarRaca(*valor);
-        regras.ClassificarRaca();
+        if (const auto valor = valorDoComando(resto1)) regras.listas.LocalizarRaca(*valor);
+        regras.desclassificacao.ClassificarRaca();
     } else if (primeiro == 'T') {
         op.atalhoAcionado = atalho::F1;
         AcionarAtalho();
-        if (const auto valor = valorDoComando(resto1)) regras.LocalizarTipificacao(*valor);
-        regras.AplicarTipificacao();
+        if (const auto valor = valorDoComando(resto1)) regras.listas.LocalizarTipificacao(*valor);
+        regras.listas.AplicarTipificacao();
     } else if (primeiro == 'Q') {
         op.atalhoAcionado = atalho::F11;
         AcionarAtalho();
-        if (const auto valor = valorDoComando(resto1)) regras.LocalizarQualidade(*valor);
-        regras.AplicarQualidade();
+        if (const auto valor = valorDoComando(resto1)) regras.listas.LocalizarQualidade(*valor);
+        regras.listas.AplicarQualidade();
     } else if (primeiro == 'G') {
-        regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
+        regras.listas.CarregarListaGenero(RegistroAbate.idLoteAbate);
         op.atalhoAcionado = atalho::F9;
         AcionarAtalho();
-        if (const auto valor = valorDoComando(resto1)) regras.LocalizarGenero(*valor);
-        regras.AplicarGenero();
+        if (const auto valor = valorDoComando(resto1)) regras.listas.LocalizarGenero(*valor);
+        regras.listas.AplicarGenero();
     } else if (leitura.rfind("DM", 0) == 0) {
         op.atalhoAcionado = atalho::F8;
         AcionarAtalho();
-        regras.AdicionarMotivoLido(aparar(resto2));
+        regras.motivosManuais.AdicionarMotivoLido(aparar(resto2));
     } else if (leitura.rfind("BC", 0) == 0) {
         op.atalhoAcionado = atalho::F2;
         AcionarAtalho();
@@ -561,7 +561,7 @@ void CheckpointController::ProcessarLeitura(const std::string& bruta) {
     }
     // The message lines were cleared at the start: whatever this reading wrote keeps its colour.
     desativarCampos(false);
-    regras.PintarDesclassificacoes();
+    regras.desclassificacao.PintarDesclassificacoes();
     AtualizarConfirmacao();
 }
 
@@ -606,12 +606,12 @@ void CheckpointController::aoEntrarCampo(Area area) {
 void CheckpointController::aoSairCampo(Area area) {
     view.definirTeclasTela(true);
     if (area == Area::Sexo && Parametros.modoDesclassificacaoRastreab == Value(2))
-        regras.ClassificarSexo();
+        regras.desclassificacao.ClassificarSexo();
     if (area == Area::Idade) {
         if (Parametros.modoDesclassificacaoRastreab == Value(2))
-            regras.ClassificarIdade();
+            regras.desclassificacao.ClassificarIdade();
         else
-            regras.BuscarFaixaIdade();
+            regras.listas.BuscarFaixaIdade();
     }
 }
 
@@ -645,7 +645,7 @@ bool CheckpointController::teclaCampo(Area area, const Tecla& t, char32_t caract
         case Area::Sexo: {
             if (despacha) {
                 view.definirTeclasTela(true);
-                if (Parametros.modoDesclassificacaoRastreab == Value(2)) regras.ClassificarSexo();
+                if (Parametros.modoDesclassificacaoRastreab == Value(2)) regras.desclassificacao.ClassificarSexo();
                 despacharTecla(t.codigo);
                 return true;
             }
@@ -663,9 +663,9 @@ bool CheckpointController::teclaCampo(Area area, const Tecla& t, char32_t caract
             if (despacha) {
                 view.definirTeclasTela(true);
                 if (Parametros.modoDesclassificacaoRastreab == Value(2))
-                    regras.ClassificarIdade();
+                    regras.desclassificacao.ClassificarIdade();
                 else
-                    regras.BuscarFaixaIdade();
+                    regras.listas.BuscarFaixaIdade();
                 despacharTecla(t.codigo);
                 return true;
             }

@@ -166,9 +166,9 @@ void CheckpointController::SelecionarLote() {
             operacaoTela.atalhoAcionado = atalho::F2;
             AcionarAtalho();
         }
-        regras.CarregarQuantidadesGta();
-        regras.ValidarMotivosDestino();
-        regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
+        regras.quantidades.CarregarQuantidadesGta();
+        regras.desclassificacao.ValidarMotivosDestino();
+        regras.listas.CarregarListaGenero(RegistroAbate.idLoteAbate);
         AtualizarSequenciasGeradas();
     };
     try {
@@ -180,7 +180,7 @@ void CheckpointController::SelecionarLote() {
             lotes.irPara(*escolha);
             copiarLote(lotes, true);
             if (RegistroAbate.idLoteAbate.isNull()) RegistroAbate.idLoteAbate = Value(0);
-            regras.CarregarSiglasRastreabilidade(RegistroAbate.idLoteAbate);
+            regras.consultas.CarregarSiglasRastreabilidade(RegistroAbate.idLoteAbate);
         }
     } catch (...) {
         finalizar();
@@ -201,7 +201,7 @@ void CheckpointController::SelecionarLoteEscala() {
     auto& r = RegistroAbate;
     if (!lote.vazio()) {
         copiarLote(lote, true);
-        regras.CarregarSiglasRastreabilidade(r.idLoteAbate);
+        regras.consultas.CarregarSiglasRastreabilidade(r.idLoteAbate);
     } else {
         r.idOrdemCompraGado = {};
         r.idLoteAbate = {};
@@ -217,9 +217,9 @@ void CheckpointController::SelecionarLoteEscala() {
     }
     operacaoTela.selecionouLoteAbate = !r.idLoteAbate.toString().empty();
     if (!r.idLoteAbate.isNull()) {
-        regras.CarregarQuantidadesGta();
-        regras.CarregarListaGenero(r.idLoteAbate);
-        regras.ValidarMotivosDestino();
+        regras.quantidades.CarregarQuantidadesGta();
+        regras.listas.CarregarListaGenero(r.idLoteAbate);
+        regras.desclassificacao.ValidarMotivosDestino();
     }
 }
 
@@ -228,12 +228,12 @@ void CheckpointController::RecarregarLote() {
         Query q(conexaoPrincipal(), consultaRecarregaLote());
         q.bind("ID_LOTE_ABATE", RegistroAbate.idLoteAbate);
         ResultSet lote = q.abrir();
-        regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
+        regras.listas.CarregarListaGenero(RegistroAbate.idLoteAbate);
         if (!lote.vazio()) copiarLote(lote, false);
         mostrarValoresLote();
     }
-    regras.CarregarQuantidadesGta();
-    regras.ValidarMotivosDestino();
+    regras.quantidades.CarregarQuantidadesGta();
+    regras.desclassificacao.ValidarMotivosDestino();
 }
 
 void CheckpointController::CalcularSequenciaAbate() {

@@ -263,7 +263,7 @@ void CheckpointController::FormShow() {
     view.mostrarBotao(Botao::Impressora, Parametros.metodoIdentificaAnimalAbate == Value("E") &&
                                              Parametros.pontoLeituraCracha == Value(1));
     carregarListaRacas();
-    regras.CarregarMotivosManuais();
+    regras.motivosManuais.CarregarMotivosManuais();
 
     parametroPeriferico =
         CarregarParametrizacaoPeriferico(Parametros.defaultCompany.toInt(), NomeEstacao());
@@ -271,7 +271,7 @@ void CheckpointController::FormShow() {
     // unless the station has no serial ports.
     if (abrirLeitores) abrirLeitores(parametroPeriferico);
 
-    regras.RecarregarMotivosManuais();
+    regras.motivosManuais.RecarregarMotivosManuais();
     ExibirQuadroSequencias();
     if (Parametros.metodoIdentificaAnimalAbate == Value("C"))
         view.definirTituloCracha("Crachá", "F4");
@@ -281,7 +281,7 @@ void CheckpointController::FormShow() {
 
     operacaoTela.atalhoAcionado = atalho::Inicial;
     AcionarAtalho();
-    regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
+    regras.listas.CarregarListaGenero(RegistroAbate.idLoteAbate);
     if (Parametros.utilizaSeqLoteAutomatica == Value(1)) {
         operacaoTela.atalhoAcionado = atalho::F3;
         AcionarAtalho();

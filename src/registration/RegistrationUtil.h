@@ -23,6 +23,11 @@ inline Value paraGravar(const Value& valor) {
     return vazio(valor) ? Value() : valor;
 }
 
+// Zero for a null key: the statements take 0 as "any".
+inline Value zeroSeNulo(const Value& valor) {
+    return valor.isNull() ? Value(0) : valor;
+}
+
 // The value as a number, or nothing when it is null or no number.
 inline std::optional<double> numero(const Value& valor) {
     if (valor.isNull()) return std::nullopt;

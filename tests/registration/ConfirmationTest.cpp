@@ -311,7 +311,7 @@ TEST_F(RegistrationConfirmacao, ResultadoEHistoricoDeCadaPasso) {
 // Pre-slaughter reasons found for a real DIA are carried over with checkpoint "CUR".
 TEST_F(RegistrationConfirmacao, AnomaliasPreAbateCarregadasViramHistoricoCUR) {
     lerDia(10025);
-    ASSERT_TRUE(regras.CarregarAnomaliasPreAbate());
+    ASSERT_TRUE(regras.desclassificacao.CarregarAnomaliasPreAbate());
     regras.Confirmar();
     ASSERT_EQ(view.linhaMensagem.texto, "CONFIRMADO!");
     EXPECT_EQ(historico(regras.RegistroAbate.idRegistroAbate),

@@ -31,22 +31,22 @@ TEST_F(RegistrationDesclassificacao, MotivosValidosPorDestino) {
         EXPECT_TRUE(a.validarPreAbate);
     }
     regras.operacaoTela.selecionouLoteAbate = false;
-    regras.ValidarMotivosDestino();
+    regras.desclassificacao.ValidarMotivosDestino();
     EXPECT_FALSE(regras.RegistroAbate.anomalias.sexo.validar);
     // Without a lot the classification form stays the last lot's ("DIA" for lot 1).
     selecionarLote(1);
     regras.operacaoTela.selecionouLoteAbate = false;
-    regras.ValidarMotivosDestino();
+    regras.desclassificacao.ValidarMotivosDestino();
     EXPECT_EQ(regras.RegistroAbate.anomalias.formaClassificacao, "DIA");
     EXPECT_FALSE(regras.RegistroAbate.anomalias.DIA.validar);
 
     selecionarLote(1);
-    EXPECT_EQ(regras.DesclassificaNoDestino("HEMATOMA"), Value(0));
-    EXPECT_EQ(regras.DesclassificaNoDestino("CISTICERC"), Value(1));  // ATIVO null is active
-    EXPECT_EQ(regras.DesclassificaNoDestino("ABSCESSO"), Value(1));
+    EXPECT_EQ(regras.desclassificacao.DesclassificaNoDestino("HEMATOMA"), Value(0));
+    EXPECT_EQ(regras.desclassificacao.DesclassificaNoDestino("CISTICERC"), Value(1));  // ATIVO null is active
+    EXPECT_EQ(regras.desclassificacao.DesclassificaNoDestino("ABSCESSO"), Value(1));
     banco.admin("UPDATE zanto_pec.motivo_desclassificacao SET ativo = 0 WHERE sigla = 'ABSCESSO'");
-    EXPECT_TRUE(regras.DesclassificaNoDestino("ABSCESSO").isNull());
-    EXPECT_TRUE(regras.DesclassificaNoDestino("NAO-EXISTE").isNull());
+    EXPECT_TRUE(regras.desclassificacao.DesclassificaNoDestino("ABSCESSO").isNull());
+    EXPECT_TRUE(regras.desclassificacao.DesclassificaNoDestino("NAO-EXISTE").isNull());
 }
 
 // Regime 2 compares with the DIA; any other regime flips the mark on each evaluation.
@@ -54,39 +54,39 @@ TEST_F(RegistrationDesclassificacao, RegimeAutomaticoComparaOutroRegimeAlterna) 
     lerDia(10021);  // female, 18 months (band 2), NELORE
     auto& a = regras.RegistroAbate.anomalias;
     view.definirTexto(Campo::Sexo, "M");
-    regras.ClassificarSexo();
+    regras.desclassificacao.ClassificarSexo();
     EXPECT_TRUE(a.sexo.desclassificado);
     EXPECT_EQ(view.cores[Area::Sexo], Cor::Vermelho);
-    regras.ClassificarSexo();  // same input, same answer
+    regras.desclassificacao.ClassificarSexo();  // same input, same answer
     EXPECT_TRUE(a.sexo.desclassificado);
     view.definirTexto(Campo::Sexo, "F");
-    regras.ClassificarSexo();
+    regras.desclassificacao.ClassificarSexo();
     EXPECT_FALSE(a.sexo.desclassificado);
     EXPECT_EQ(view.cores[Area::Sexo], Cor::Azul);
     // A DIA without sex never disqualifies the sex.
     regras.RegistroAbate.DIA.sexo.value = Value();
     view.definirTexto(Campo::Sexo, "M");
-    regras.ClassificarSexo();
+    regras.desclassificacao.ClassificarSexo();
     EXPECT_FALSE(a.sexo.desclassificado);
 
     view.definirItens(Lista::Raca, {{Value(1), Value(2)}, {"NELORE", "ANGUS"}});
     view.selecionarItem(Lista::Raca, 1);
-    regras.ClassificarRaca();
+    regras.desclassificacao.ClassificarRaca();
     EXPECT_TRUE(a.raca.desclassificado);
     EXPECT_EQ(regras.RegistroAbate.idLinhaAbate, Value(2));  // ANGUS's line
 
     regras.Parametros.modoDesclassificacaoRastreab = Value(1);
     const bool antes = a.idade.desclassificado;
-    regras.ClassificarIdade();
+    regras.desclassificacao.ClassificarIdade();
     EXPECT_NE(a.idade.desclassificado, antes);
-    regras.ClassificarIdade();
+    regras.desclassificacao.ClassificarIdade();
     EXPECT_EQ(a.idade.desclassificado, antes);
     view.selecionarItem(Lista::Raca, 0);
-    regras.ClassificarRaca();
+    regras.desclassificacao.ClassificarRaca();
     EXPECT_FALSE(a.raca.desclassificado);  // flipped, although NELORE is the DIA's breed
-    regras.ClassificarSexo();
-    regras.ClassificarSexo();
-    regras.ClassificarSexo();
+    regras.desclassificacao.ClassificarSexo();
+    regras.desclassificacao.ClassificarSexo();
+    regras.desclassificacao.ClassificarSexo();
     EXPECT_TRUE(a.sexo.desclassificado);  // three flips from false
 }
 
@@ -113,7 +113,7 @@ TEST_F(RegistrationDesclassificacao, ToleranciaDeIdadeNosLimites) {
         regras.RegistroAbate.idade.meses = Value(c.meses);
         if (!c.diaComFaixa) regras.RegistroAbate.DIA.idade.idFaixa = Value();
         view.definirTexto(Campo::Idade, c.codigo);
-        regras.ClassificarIdade();
+        regras.desclassificacao.ClassificarIdade();
         EXPECT_EQ(regras.RegistroAbate.anomalias.idade.desclassificado, c.desclassificado);
     }
 }
@@ -137,7 +137,7 @@ TEST_F(RegistrationDesclassificacao, CronologiaNoLimite) {
         regras.Parametros.ponto_desclass_cronologia = Value(c.ponto);
         regras.RegistroAbate.destino.mesMaximoCronologia = Value(c.maximo);
         view.definirTexto(Campo::Idade, c.codigo);
-        regras.ClassificarIdade();
+        regras.desclassificacao.ClassificarIdade();
         const auto& cronologia = regras.RegistroAbate.anomalias.cronologia;
         EXPECT_EQ(cronologia.desclassificado, c.desclassificado);
         EXPECT_EQ(cronologia.siglaMotivo, c.desclassificado ? "CRONOL" : "");
@@ -153,30 +153,30 @@ TEST_F(RegistrationDesclassificacao, SexoPelaGtaEPeloRecebimento) {
     selecionarLote(5);  // GTA of 35 males, no females
     auto& r = regras.RegistroAbate;
     r.destino.siglaDestinoAbate = Value("CN");
-    regras.ValidarMotivosDestino();
+    regras.desclassificacao.ValidarMotivosDestino();
     ASSERT_EQ(r.anomalias.formaClassificacao, "GTA");
     r.qtdeMachoRecebimento = Value(35);
     r.qtdeFemeaRecebimento = Value(0);
     lerSemDia("NR");
     view.definirTexto(Campo::Sexo, "F");
-    regras.ClassificarSexo();
+    regras.desclassificacao.ClassificarSexo();
     EXPECT_TRUE(r.anomalias.sexo.desclassificado);
     EXPECT_TRUE(r.anomalias.sexoRecebimento.desclassificado);
     view.definirTexto(Campo::Sexo, "M");
-    regras.ClassificarSexo();
+    regras.desclassificacao.ClassificarSexo();
     EXPECT_FALSE(r.anomalias.sexo.desclassificado);
     EXPECT_FALSE(r.anomalias.sexoRecebimento.desclassificado);
     // With a DIA the reception flag is left alone.
     r.anomalias.sexoRecebimento.desclassificado = true;
     r.DIA.idDIA = Value(50001);
-    regras.ClassificarSexo();
+    regras.desclassificacao.ClassificarSexo();
     EXPECT_TRUE(r.anomalias.sexoRecebimento.desclassificado);
     EXPECT_EQ(view.cores[Area::Sexo], Cor::Vermelho);
 }
 
 TEST_F(RegistrationDesclassificacao, AnomaliasPreAbate) {
     lerDia(10025);
-    EXPECT_TRUE(regras.CarregarAnomaliasPreAbate());
+    EXPECT_TRUE(regras.desclassificacao.CarregarAnomaliasPreAbate());
     const auto& a = regras.RegistroAbate.anomalias;
     EXPECT_TRUE(a.desclassificadoPreAbate);
     EXPECT_EQ(view.linhaMensagem.texto,
@@ -192,7 +192,7 @@ TEST_F(RegistrationDesclassificacao, AnomaliasPreAbate) {
     selecionarLote(5);
     regras.RegistroAbate.destino.siglaDestinoAbate = Value("UE");
     lerDia(50001);
-    EXPECT_TRUE(regras.CarregarAnomaliasPreAbate());
+    EXPECT_TRUE(regras.desclassificacao.CarregarAnomaliasPreAbate());
     ASSERT_EQ(regras.RegistroAbate.anomalias.preAbate.size(), 2u);
     EXPECT_EQ(regras.RegistroAbate.anomalias.preAbate[0].siglaMotivo, "GTA-IRREG");
     EXPECT_EQ(regras.RegistroAbate.anomalias.preAbate[1].siglaMotivo, "");
@@ -203,7 +203,7 @@ TEST_F(RegistrationDesclassificacao, AnomaliasPreAbate) {
     regras.RegistroAbate.destino.siglaDestinoAbate = Value("CN");
     lerDia(50001);
     view.mensagem("antes", Cor::Branco);
-    EXPECT_FALSE(regras.CarregarAnomaliasPreAbate());
+    EXPECT_FALSE(regras.desclassificacao.CarregarAnomaliasPreAbate());
     EXPECT_FALSE(regras.RegistroAbate.anomalias.desclassificadoPreAbate);
     EXPECT_EQ(view.linhaMensagem.texto, "antes");
 }
@@ -211,7 +211,7 @@ TEST_F(RegistrationDesclassificacao, AnomaliasPreAbate) {
 TEST_F(RegistrationDesclassificacao, ListaDeMotivosManuais) {
     auto& a = regras.RegistroAbate.anomalias;
     a.desclassificadoCanaleta = true;
-    regras.RecarregarMotivosManuais();  // F8
+    regras.motivosManuais.RecarregarMotivosManuais();  // F8
     EXPECT_FALSE(a.desclassificadoCanaleta);
     const std::vector<std::string> todos = {"ABSCESSO",  "CAQUEXIA", "CISTICERC",
                                             "CONTUSAO",  "FRATURA",  "HEMATOMA",
@@ -220,50 +220,50 @@ TEST_F(RegistrationDesclassificacao, ListaDeMotivosManuais) {
     EXPECT_EQ(view.motivosMarcados(), std::vector<bool>(9, false));
 
     // More than eight entries: the scanned reason replaces them.
-    regras.AdicionarMotivoLido("FRATURA");
+    regras.motivosManuais.AdicionarMotivoLido("FRATURA");
     EXPECT_EQ(view.motivos(), std::vector<std::string>{"FRATURA"});
     EXPECT_EQ(view.motivosMarcados(), std::vector<bool>{true});
     EXPECT_TRUE(a.desclassificadoCanaleta);
     EXPECT_EQ(view.cores[Area::Desclassificacao], Cor::Vermelho);
     // Eight or fewer: appended, and every entry ends up checked.
     view.definirMotivos({"CONTUSAO", "FRATURA"});
-    regras.AdicionarMotivoLido("TUBERC");
+    regras.motivosManuais.AdicionarMotivoLido("TUBERC");
     EXPECT_EQ(view.motivos(), (std::vector<std::string>{"CONTUSAO", "FRATURA", "TUBERC"}));
     EXPECT_EQ(view.motivosMarcados(), std::vector<bool>(3, true));
     // Not an offered reason: nothing added or checked, the mark is still set.
     view.marcarMotivos({false, false, false});
     a.desclassificadoCanaleta = false;
-    regras.AdicionarMotivoLido("ANTIGO");
+    regras.motivosManuais.AdicionarMotivoLido("ANTIGO");
     EXPECT_EQ(view.motivos().size(), 3u);
     EXPECT_EQ(view.motivosMarcados(), std::vector<bool>(3, false));
     EXPECT_TRUE(a.desclassificadoCanaleta);
 
     // Leaving the list keeps the mark only with some entry checked.
-    regras.DblkDesclassificacaoEnter();
+    regras.motivosManuais.DblkDesclassificacaoEnter();
     EXPECT_FALSE(view.teclasTela);
-    regras.DblkDesclassificacaoExit();
+    regras.motivosManuais.DblkDesclassificacaoExit();
     EXPECT_TRUE(view.teclasTela);
     EXPECT_FALSE(a.desclassificadoCanaleta);
     view.marcarMotivos({false, true, false});
-    regras.DblkDesclassificacaoExit();
+    regras.motivosManuais.DblkDesclassificacaoExit();
     EXPECT_TRUE(a.desclassificadoCanaleta);
 
     // Keys: arrows empty the search; Enter marks and moves to no field; F12 to confirm.
     // The shortcuts the keys lead the dialogue to.
     std::vector<int> atalhos;
     const auto tecla = [&](int codigo) {
-        if (const auto atalho = regras.DblkDesclassificacaoKeyDown(codigo))
+        if (const auto atalho = regras.motivosManuais.DblkDesclassificacaoKeyDown(codigo))
             atalhos.push_back(*atalho);
     };
-    regras.pesquisaMotivo = "AB";
+    regras.motivosManuais.pesquisaMotivo = "AB";
     tecla(40);
-    EXPECT_EQ(regras.pesquisaMotivo, "");
+    EXPECT_EQ(regras.motivosManuais.pesquisaMotivo, "");
     a.desclassificadoCanaleta = false;
     tecla(13);
     tecla(123);
     EXPECT_TRUE(a.desclassificadoCanaleta);
     EXPECT_EQ(atalhos, (std::vector<int>{-1, 123}));
-    regras.DesmarcarMotivos();
+    regras.motivosManuais.DesmarcarMotivos();
     EXPECT_EQ(view.motivosMarcados(), std::vector<bool>(3, false));
 }
 

@@ -27,24 +27,24 @@ class RegistrationListas : public RegistrationBase {
 TEST_F(RegistrationListas, PesquisaIncrementalSemDiferencaDeCaixa) {
     view.definirItens(Lista::Raca, {{Value(1), Value(2), Value(3), Value(4)},
                                     {"Nelore", "angus", "Brangus", "Guzerá"}});
-    regras.ListaEnter(Lista::Raca);
+    regras.eventosListas.ListaEnter(Lista::Raca);
     EXPECT_FALSE(view.teclasTela);
-    regras.ListaKeyDown(Lista::Raca, 'A');
-    regras.ListaKeyDown(Lista::Raca, 'N');
+    regras.eventosListas.ListaKeyDown(Lista::Raca, 'A');
+    regras.eventosListas.ListaKeyDown(Lista::Raca, 'N');
     EXPECT_EQ(selecionado(Lista::Raca), "angus");
-    regras.ListaKeyDown(Lista::Raca, 'X');  // no match: nothing changes
+    regras.eventosListas.ListaKeyDown(Lista::Raca, 'X');  // no match: nothing changes
     EXPECT_EQ(selecionado(Lista::Raca), "angus");
-    EXPECT_EQ(regras.pesquisaRaca, "ANX");
-    regras.ListaKeyDown(Lista::Raca, 38);  // an arrow starts a new search
-    EXPECT_EQ(regras.pesquisaRaca, "");
-    regras.ListaKeyDown(Lista::Raca, 'G');
+    EXPECT_EQ(regras.eventosListas.pesquisaRaca, "ANX");
+    regras.eventosListas.ListaKeyDown(Lista::Raca, 38);  // an arrow starts a new search
+    EXPECT_EQ(regras.eventosListas.pesquisaRaca, "");
+    regras.eventosListas.ListaKeyDown(Lista::Raca, 'G');
     EXPECT_EQ(selecionado(Lista::Raca), "Guzerá");
     // A shift key adds a control character: the following letters find nothing.
-    regras.ListaCloseUp(Lista::Raca);
-    regras.ListaKeyDown(Lista::Raca, 16);
-    regras.ListaKeyDown(Lista::Raca, 'B');
+    regras.eventosListas.ListaCloseUp(Lista::Raca);
+    regras.eventosListas.ListaKeyDown(Lista::Raca, 16);
+    regras.eventosListas.ListaKeyDown(Lista::Raca, 'B');
     EXPECT_EQ(selecionado(Lista::Raca), "Guzerá");
-    regras.ListaExit(Lista::Raca);
+    regras.eventosListas.ListaExit(Lista::Raca);
     EXPECT_TRUE(view.teclasTela);
     EXPECT_EQ(regras.RegistroAbate.raca.idRaca, Value(4));  // stored on leaving
     EXPECT_EQ(regras.RegistroAbate.raca.descricao, Value("Guzerá"));
@@ -52,16 +52,16 @@ TEST_F(RegistrationListas, PesquisaIncrementalSemDiferencaDeCaixa) {
 
 // Enter or a function key stores the choice, switches screen keys on and dispatches.
 TEST_F(RegistrationListas, TeclasQueAvancamGuardamEDespacham) {
-    regras.CarregarListaTipificacao();
-    regras.CarregarListaQualidade();
+    regras.listas.CarregarListaTipificacao();
+    regras.listas.CarregarListaQualidade();
     EXPECT_EQ(view.itens(Lista::Tipificacao).textos,
               (std::vector<std::string>{"B - BOI", "N - NOVILHA", "T - TOURO", "V - VACA"}));
     // The shortcuts the keys lead the dialogue to.
     std::vector<int> atalhos;
     const auto tecla = [&](Lista lista, int codigo) {
-        if (const auto atalho = regras.ListaKeyDown(lista, codigo)) atalhos.push_back(*atalho);
+        if (const auto atalho = regras.eventosListas.ListaKeyDown(lista, codigo)) atalhos.push_back(*atalho);
     };
-    regras.ListaEnter(Lista::Tipificacao);
+    regras.eventosListas.ListaEnter(Lista::Tipificacao);
     tecla(Lista::Tipificacao, 'V');
     tecla(Lista::Tipificacao, 13);
     EXPECT_EQ(regras.RegistroAbate.Tipificacao.idTipificacao, Value(2));
@@ -71,39 +71,39 @@ TEST_F(RegistrationListas, TeclasQueAvancamGuardamEDespacham) {
     EXPECT_EQ(regras.RegistroAbate.Qualidade.descricao, Value("STANDARD"));
     EXPECT_EQ(atalhos, (std::vector<int>{-1, 120}));
     // A reload keeps the row chosen.
-    regras.CarregarListaTipificacao();
+    regras.listas.CarregarListaTipificacao();
     EXPECT_EQ(selecionado(Lista::Tipificacao), "V - VACA");
 
     // Breed: the key step evaluates the breed only in the automatic regime.
     carregarRacas();
     lerDia(10007);
-    regras.LocalizarRaca(2);
-    regras.ListaKeyDown(Lista::Raca, 13);
+    regras.listas.LocalizarRaca(2);
+    regras.eventosListas.ListaKeyDown(Lista::Raca, 13);
     EXPECT_TRUE(regras.RegistroAbate.anomalias.raca.desclassificado);
     regras.Parametros.modoDesclassificacaoRastreab = Value(1);
-    regras.ListaKeyDown(Lista::Raca, 13);
+    regras.eventosListas.ListaKeyDown(Lista::Raca, 13);
     EXPECT_TRUE(regras.RegistroAbate.anomalias.raca.desclassificado);
 }
 
 TEST_F(RegistrationListas, ValoresEscaneados) {
     carregarRacas();
-    regras.CarregarListaTipificacao();
-    regras.CarregarListaQualidade();
-    regras.LocalizarRaca(3);  // CODIGO_RACA 3
+    regras.listas.CarregarListaTipificacao();
+    regras.listas.CarregarListaQualidade();
+    regras.listas.LocalizarRaca(3);  // CODIGO_RACA 3
     EXPECT_EQ(selecionado(Lista::Raca), "BRANGUS");
-    regras.LocalizarRaca(99);
+    regras.listas.LocalizarRaca(99);
     EXPECT_EQ(selecionado(Lista::Raca), "BRANGUS");
-    regras.LocalizarTipificacao(4);
+    regras.listas.LocalizarTipificacao(4);
     EXPECT_EQ(selecionado(Lista::Tipificacao), "T - TOURO");
-    regras.LocalizarTipificacao(5);  // inactive: not in the list
+    regras.listas.LocalizarTipificacao(5);  // inactive: not in the list
     EXPECT_EQ(selecionado(Lista::Tipificacao), "T - TOURO");
-    regras.LocalizarQualidade(1);
+    regras.listas.LocalizarQualidade(1);
     EXPECT_EQ(selecionado(Lista::Qualidade), "PRIME");
 }
 
 TEST_F(RegistrationListas, AplicarSegueOsParametros) {
-    regras.CarregarListaTipificacao();
-    regras.CarregarListaQualidade();
+    regras.listas.CarregarListaTipificacao();
+    regras.listas.CarregarListaQualidade();
     view.selecionarItem(Lista::Tipificacao, 0);
     view.selecionarItem(Lista::Qualidade, 0);
     view.definirItens(Lista::Genero, {{Value(1)}, {"BOI"}});
@@ -116,10 +116,10 @@ TEST_F(RegistrationListas, AplicarSegueOsParametros) {
     p.NaoAlteraClassifPontoAnt = Value(1);
     p.informa_genero_primeiro_ponto = Value(1);
     p.informar_veiculo_ponto1 = Value(1);
-    regras.AplicarTipificacao();
-    regras.AplicarQualidade();
-    regras.AplicarGenero();
-    regras.AplicarCarimbo();
+    regras.listas.AplicarTipificacao();
+    regras.listas.AplicarQualidade();
+    regras.listas.AplicarGenero();
+    regras.listas.AplicarCarimbo();
     EXPECT_EQ(r.Tipificacao.idTipificacao, Value(1));
     EXPECT_EQ(r.Tipificacao.descricao, Value("B - BOI"));
     EXPECT_EQ(r.Qualidade.idQualidade, Value(2));  // CHOICE comes first
@@ -129,10 +129,10 @@ TEST_F(RegistrationListas, AplicarSegueOsParametros) {
     p.NaoAlteraClassifPontoAnt = Value(0);
     p.informa_genero_primeiro_ponto = Value(0);
     p.informar_veiculo_ponto1 = Value();
-    regras.AplicarTipificacao();
-    regras.AplicarQualidade();
-    regras.AplicarGenero();
-    regras.AplicarCarimbo();
+    regras.listas.AplicarTipificacao();
+    regras.listas.AplicarQualidade();
+    regras.listas.AplicarGenero();
+    regras.listas.AplicarCarimbo();
     EXPECT_TRUE(r.Tipificacao.idTipificacao.isNull());
     EXPECT_TRUE(r.Qualidade.descricao.isNull());
     EXPECT_TRUE(r.especie.idEspecieGado.isNull());
@@ -145,7 +145,7 @@ TEST_F(RegistrationListas, FaixaDeIdadeRestringeGeneros) {
     auto& r = regras.RegistroAbate;
     r.especie.idEspecieGado = Value(2);  // VACA: not bought for this lot
     view.definirTexto(Campo::Idade, " 1 ");
-    regras.BuscarFaixaIdade();
+    regras.listas.BuscarFaixaIdade();
     EXPECT_EQ(r.idade.codigoFaixa, Value("1"));
     EXPECT_EQ(r.idade.idFaixa, Value(1));
     EXPECT_EQ(r.idade.faixaInicial, Value(0));
@@ -155,7 +155,7 @@ TEST_F(RegistrationListas, FaixaDeIdadeRestringeGeneros) {
 
     // A band that does not exist: no genders at all.
     view.definirTexto(Campo::Idade, "9");
-    regras.BuscarFaixaIdade();
+    regras.listas.BuscarFaixaIdade();
     EXPECT_TRUE(r.idade.idFaixa.isNull());
     EXPECT_TRUE(r.idade.faixaFinal.isNull());
     EXPECT_TRUE(view.itens(Lista::Genero).chaves.empty());
@@ -163,18 +163,18 @@ TEST_F(RegistrationListas, FaixaDeIdadeRestringeGeneros) {
     // Every species the order bought, of any sex, when the sex field is empty.
     view.definirTexto(Campo::Sexo, "");
     view.definirTexto(Campo::Idade, "3");
-    regras.BuscarFaixaIdade();
+    regras.listas.BuscarFaixaIdade();
     EXPECT_EQ(view.itens(Lista::Genero).textos, std::vector<std::string>{"BOI"});
     // Every species when the company slaughters genders it did not buy.
     banco.admin("UPDATE zanto_pec.parametros SET abate_genero_nao_negociado = 1");
-    regras.BuscarFaixaIdade();
+    regras.listas.BuscarFaixaIdade();
     EXPECT_EQ(view.itens(Lista::Genero).textos,
               (std::vector<std::string>{"BOI", "BOI CASTRADO", "TOURO", "VACA"}));
 
     // Nothing happens before the ear tag is read.
     regras.operacaoTela.leuBrinco = false;
     view.definirTexto(Campo::Idade, "1");
-    regras.BuscarFaixaIdade();
+    regras.listas.BuscarFaixaIdade();
     EXPECT_EQ(r.idade.idFaixa, Value(3));
 }
 
@@ -195,7 +195,7 @@ TEST_F(RegistrationListas, SaidaDoGeneroNaoPermitidoLimpaAIdade) {
         view.definirItens(Lista::Genero, {{Value(c.especie)}, {"X"}});
         view.selecionarItem(Lista::Genero, 0);
         view.definirTeclasTela(false);
-        regras.ListaExit(Lista::Genero);
+        regras.eventosListas.ListaExit(Lista::Genero);
         EXPECT_TRUE(view.teclasTela);
         EXPECT_EQ(view.texto(Campo::Idade), c.mantem ? "1" : "");
         EXPECT_EQ(view.texto(Campo::IdadeMeses), c.mantem ? "10 meses" : "");
@@ -207,40 +207,40 @@ TEST_F(RegistrationListas, SaidaDoGeneroNaoPermitidoLimpaAIdade) {
     regras.RegistroAbate.idade.codigoFaixa = Value("1");
     view.definirTexto(Campo::Idade, "1");
     view.definirItens(Lista::Genero, {});
-    regras.DBLkGeneroExit();
+    regras.listas.DBLkGeneroExit();
     EXPECT_EQ(view.texto(Campo::Idade), "");
     EXPECT_TRUE(regras.RegistroAbate.idade.idFaixa.isNull());
 }
 
 TEST_F(RegistrationListas, CarimbosDoLote) {
     regras.Parametros.informar_veiculo_ponto1 = Value(1);
-    regras.CarregarListaCarimbo(Value(3));
+    regras.listas.CarregarListaCarimbo(Value(3));
     EXPECT_EQ(view.itens(Lista::Carimbo).textos,
               (std::vector<std::string>{"REC-0103", "REC-0104"}));
     EXPECT_EQ(view.itens(Lista::Carimbo).chaves, (std::vector<Value>{Value(2003), Value(2004)}));
     // A lot with a single stamp: selecting its only row stores the reception.
-    regras.CarregarListaCarimbo(Value(1));
+    regras.listas.CarregarListaCarimbo(Value(1));
     ASSERT_EQ(view.quantidadeItens(Lista::Carimbo), 1);
     view.selecionarItem(Lista::Carimbo, 0);
-    regras.ListaKeyDown(Lista::Carimbo, 13);
+    regras.eventosListas.ListaKeyDown(Lista::Carimbo, 13);
     EXPECT_EQ(regras.RegistroAbate.id_recebimento_gado, Value(2001));
     // Without the stamp parameter the list is not touched.
     regras.Parametros.informar_veiculo_ponto1 = Value(0);
-    regras.CarregarListaCarimbo(Value(3));
+    regras.listas.CarregarListaCarimbo(Value(3));
     EXPECT_EQ(view.quantidadeItens(Lista::Carimbo), 1);
 }
 
 TEST_F(RegistrationListas, SiglasLinhaEConsultasSimNao) {
     selecionarLote(3);  // CN: NR and SB only
     regras.SiglaRastreabilidade.SB_EX = "ANTERIOR";
-    regras.CarregarSiglasRastreabilidade(Value(3));
+    regras.consultas.CarregarSiglasRastreabilidade(Value(3));
     EXPECT_EQ(regras.SiglaRastreabilidade.SB_EX, "ANTERIOR");
     banco.admin(
         "UPDATE zanto_pec.sigla_ident_rastreabilidade SET identificacao_sigla = 'SEMBR' "
         "WHERE id_destino_abate = 2 AND sigla = 'SB'");
-    regras.CarregarSiglasRastreabilidade(Value(3));
+    regras.consultas.CarregarSiglasRastreabilidade(Value(3));
     EXPECT_EQ(regras.SiglaRastreabilidade.SB, "SEMBR");
-    regras.CarregarSiglasRastreabilidade(Value(4));  // MI: defaults
+    regras.consultas.CarregarSiglasRastreabilidade(Value(4));  // MI: defaults
     EXPECT_EQ(regras.SiglaRastreabilidade.SB_EX, "SB-EX");
     EXPECT_EQ(regras.SiglaRastreabilidade.SB, "SB");
 
@@ -251,19 +251,19 @@ TEST_F(RegistrationListas, SiglasLinhaEConsultasSimNao) {
     for (const Linha& l : linhas) {
         regras.RegistroAbate.raca.idRaca = l.raca;
         regras.RegistroAbate.idLinhaAbate = Value();
-        regras.BuscarLinhaAbate();
+        regras.consultas.BuscarLinhaAbate();
         EXPECT_EQ(regras.RegistroAbate.idLinhaAbate, Value(l.linha)) << l.raca.toString();
     }
 
-    EXPECT_TRUE(regras.ExisteCodigoIdade("3"));
-    EXPECT_FALSE(regras.ExisteCodigoIdade("9"));
-    EXPECT_TRUE(regras.ExisteClassificacaoPesagem(Value(1), Value(7)));
-    EXPECT_FALSE(regras.ExisteClassificacaoPesagem(Value(2), Value(3)));
-    EXPECT_TRUE(regras.SexoConfereGenero(Value(1), Value("M")));
-    EXPECT_FALSE(regras.SexoConfereGenero(Value(1), Value("F")));
-    EXPECT_FALSE(regras.SexoConfereGenero(Value(7), Value("M")));  // species without sex
-    EXPECT_FALSE(regras.SexoConfereGenero(Value(7), Value("F")));
-    EXPECT_TRUE(regras.SexoConfereGenero(Value(999), Value("F")));  // unknown species
+    EXPECT_TRUE(regras.consultas.ExisteCodigoIdade("3"));
+    EXPECT_FALSE(regras.consultas.ExisteCodigoIdade("9"));
+    EXPECT_TRUE(regras.consultas.ExisteClassificacaoPesagem(Value(1), Value(7)));
+    EXPECT_FALSE(regras.consultas.ExisteClassificacaoPesagem(Value(2), Value(3)));
+    EXPECT_TRUE(regras.consultas.SexoConfereGenero(Value(1), Value("M")));
+    EXPECT_FALSE(regras.consultas.SexoConfereGenero(Value(1), Value("F")));
+    EXPECT_FALSE(regras.consultas.SexoConfereGenero(Value(7), Value("M")));  // species without sex
+    EXPECT_FALSE(regras.consultas.SexoConfereGenero(Value(7), Value("F")));
+    EXPECT_TRUE(regras.consultas.SexoConfereGenero(Value(999), Value("F")));  // unknown species
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(RegistrationCotas, QuantidadesDasGtasDoLote) {
     EXPECT_EQ(regras.RegistroAbate.Gta.qtdMacho, 0);
     EXPECT_EQ(regras.RegistroAbate.Gta.qtdDIAGTA, 0);
     EXPECT_TRUE(regras.RegistroAbate.Gta.faixa1_m.isNull());
-    EXPECT_TRUE(regras.ExcedeQuantidadeGta(Value("M")));
+    EXPECT_TRUE(regras.quantidades.ExcedeQuantidadeGta(Value("M")));
 }
 
 // GTAs declaring 10 males: the 10th male is covered, the 11th is not.
@@ -52,22 +52,22 @@ TEST_F(RegistrationCotas, DecimoMachoCabeDecimoPrimeiroExcede) {
     selecionarLote(1);
     ASSERT_EQ(regras.RegistroAbate.Gta.qtdMacho, 10);
     for (int n = 1; n <= 3; ++n) registrarMacho(n);  // 6 in the demo + 3
-    EXPECT_EQ(regras.ContarAnimaisAbatidos().machos, 9);
-    EXPECT_FALSE(regras.ExcedeQuantidadeGta(Value("M")));
+    EXPECT_EQ(regras.quantidades.ContarAnimaisAbatidos().machos, 9);
+    EXPECT_FALSE(regras.quantidades.ExcedeQuantidadeGta(Value("M")));
     registrarMacho(4);
-    EXPECT_TRUE(regras.ExcedeQuantidadeGta(Value("M")));
-    EXPECT_FALSE(regras.ExcedeQuantidadeGta(Value("F")));  // 10 females declared, none registered
-    EXPECT_FALSE(regras.ExcedeQuantidadeGta(Value("X")));
-    EXPECT_FALSE(regras.ExcedeQuantidadeGta(Value("")));
+    EXPECT_TRUE(regras.quantidades.ExcedeQuantidadeGta(Value("M")));
+    EXPECT_FALSE(regras.quantidades.ExcedeQuantidadeGta(Value("F")));  // 10 females declared, none registered
+    EXPECT_FALSE(regras.quantidades.ExcedeQuantidadeGta(Value("X")));
+    EXPECT_FALSE(regras.quantidades.ExcedeQuantidadeGta(Value("")));
 
     auto& r = regras.RegistroAbate;
     r.qtdeMachoRecebimento = Value(11);
-    EXPECT_EQ(regras.ExcedeQuantidadeRecebimento(Value("M")), false);  // 11th of 11
+    EXPECT_EQ(regras.quantidades.ExcedeQuantidadeRecebimento(Value("M")), false);  // 11th of 11
     r.qtdeMachoRecebimento = Value(10);
-    EXPECT_EQ(regras.ExcedeQuantidadeRecebimento(Value("M")), true);
+    EXPECT_EQ(regras.quantidades.ExcedeQuantidadeRecebimento(Value("M")), true);
     r.qtdeFemeaRecebimento = Value();
-    EXPECT_EQ(regras.ExcedeQuantidadeRecebimento(Value("F")), true);
-    EXPECT_FALSE(regras.ExcedeQuantidadeRecebimento(Value("X")).has_value());
+    EXPECT_EQ(regras.quantidades.ExcedeQuantidadeRecebimento(Value("F")), true);
+    EXPECT_FALSE(regras.quantidades.ExcedeQuantidadeRecebimento(Value("X")).has_value());
 }
 
 }  // namespace

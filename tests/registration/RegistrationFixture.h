@@ -135,9 +135,9 @@ class RegistrationBase : public Conectado {
         reg.destino.mesMaximoCronologia = r.campo("MES_MAXIMO_CRONOLOGIA");
         reg.destino.motivoDesclassCronologia = r.campo("MOTIVO_DESCLASS_CRONOLOGIA");
         regras.operacaoTela.selecionouLoteAbate = true;
-        regras.CarregarSiglasRastreabilidade(reg.idLoteAbate);
-        regras.CarregarQuantidadesGta();
-        regras.ValidarMotivosDestino();
+        regras.consultas.CarregarSiglasRastreabilidade(reg.idLoteAbate);
+        regras.quantidades.CarregarQuantidadesGta();
+        regras.desclassificacao.ValidarMotivosDestino();
     }
 
     // An accepted ear tag of a DIA, with the DIA's declared values copied as the screen does.

@@ -1,9 +1,8 @@
 // Events of the single-choice lists: entering and leaving them, incremental search by typing,
-// the keys that store a choice and move on, and the lookup of scanned values.
+// and the keys that store a choice and move on.
 #include <QString>
 
-#include "data/GlobalLibrary.h"
-#include "registration/RegistrationRules.h"
+#include "registration/EventosListas.h"
 
 namespace zanto {
 
@@ -28,7 +27,7 @@ std::string caractereDaTecla(int codigo) {
 
 }  // namespace
 
-std::string& RegistrationRules::pesquisaDaLista(Lista lista) {
+std::string& EventosListas::pesquisaDaLista(Lista lista) {
     switch (lista) {
         case Lista::Raca:
             return pesquisaRaca;
@@ -44,52 +43,52 @@ std::string& RegistrationRules::pesquisaDaLista(Lista lista) {
     return pesquisaCarimbo;
 }
 
-void RegistrationRules::ListaEnter(Lista lista) {
+void EventosListas::ListaEnter(Lista lista) {
     view_.definirTeclasTela(false);
     pesquisaDaLista(lista).clear();
 }
 
-void RegistrationRules::ListaExit(Lista lista) {
+void EventosListas::ListaExit(Lista lista) {
     view_.definirTeclasTela(true);
     switch (lista) {
         case Lista::Raca:
-            GuardarRaca();
+            listas_.GuardarRaca();
             break;
         case Lista::Tipificacao:
-            GuardarTipificacao();
+            listas_.GuardarTipificacao();
             break;
         case Lista::Qualidade:
-            GuardarQualidade();
+            listas_.GuardarQualidade();
             break;
         case Lista::Genero:
-            DBLkGeneroExit();
+            listas_.DBLkGeneroExit();
             break;
         case Lista::Carimbo:
             break;
     }
 }
 
-void RegistrationRules::ListaCloseUp(Lista lista) {
+void EventosListas::ListaCloseUp(Lista lista) {
     pesquisaDaLista(lista).clear();
 }
 
-std::optional<int> RegistrationRules::ListaKeyDown(Lista lista, int codigoTecla) {
+std::optional<int> EventosListas::ListaKeyDown(Lista lista, int codigoTecla) {
     if (teclaQueAvanca(codigoTecla)) {
         switch (lista) {
             case Lista::Raca:
-                if (regimeAutomatico()) ClassificarRaca();
+                if (desclassificacao_.regimeAutomatico()) desclassificacao_.ClassificarRaca();
                 break;
             case Lista::Tipificacao:
-                AplicarTipificacao();
+                listas_.AplicarTipificacao();
                 break;
             case Lista::Qualidade:
-                AplicarQualidade();
+                listas_.AplicarQualidade();
                 break;
             case Lista::Genero:
-                AplicarGenero();
+                listas_.AplicarGenero();
                 break;
             case Lista::Carimbo:
-                AplicarCarimbo();
+                listas_.AplicarCarimbo();
                 break;
         }
         view_.definirTeclasTela(true);
@@ -115,53 +114,6 @@ std::optional<int> RegistrationRules::ListaKeyDown(Lista lista, int codigoTecla)
         // A failed search changes nothing and shows nothing.
     }
     return std::nullopt;
-}
-
-// ---- Scanned values -------------------------------------------------------------------------
-
-void RegistrationRules::LocalizarRaca(double codigoRaca) {
-    try {
-        Query q(conexaoPrincipal(),
-                "SELECT r.id_raca FROM zanto_pec.raca r WHERE r.codigo_raca = :CODIGO_RACA");
-        q.bind("CODIGO_RACA", Value(codigoRaca));
-        ResultSet raca = q.abrir();
-        if (raca.vazio()) return;
-        const Value id = raca.campo("ID_RACA");
-        const ItensLista itens = view_.itens(Lista::Raca);
-        for (std::size_t i = 0; i < itens.chaves.size(); ++i)
-            if (itens.chaves[i] == id) {
-                view_.selecionarItem(Lista::Raca, int(i));
-                return;
-            }
-    } catch (const std::exception&) {
-        // A scanned value that cannot be found leaves the selection as it is.
-    }
-}
-
-namespace {
-
-void localizarChave(CheckpointView& view, Lista lista, double chave) {
-    const ItensLista itens = view.itens(lista);
-    const Value procurada(chave);
-    for (std::size_t i = 0; i < itens.chaves.size(); ++i)
-        if (itens.chaves[i] == procurada) {
-            view.selecionarItem(lista, int(i));
-            return;
-        }
-}
-
-}  // namespace
-
-void RegistrationRules::LocalizarTipificacao(double id) {
-    localizarChave(view_, Lista::Tipificacao, id);
-}
-
-void RegistrationRules::LocalizarQualidade(double id) {
-    localizarChave(view_, Lista::Qualidade, id);
-}
-
-void RegistrationRules::LocalizarGenero(double id) {
-    localizarChave(view_, Lista::Genero, id);
 }
 
 }  // namespace zanto

@@ -1,12 +1,13 @@
 // Head counts of the lot's GTAs and receptions, and whether one more animal of a sex exceeds
 // them.
+#include "registration/QuantidadesLote.h"
 #include "data/GlobalLibrary.h"
-#include "registration/RegistrationRules.h"
 #include "registration/RegistrationUtil.h"
+#include "system/Query.h"
 
 namespace zanto {
 
-void RegistrationRules::CarregarQuantidadesGta() {
+void QuantidadesLote::CarregarQuantidadesGta() {
     // The lot's GTAs are those whose reception has items in the lot's pens. A GTA with a null
     // band of a sex adds nothing to that sex's total. Each GTA counts its DIAs once per item of
     // its reception placed in the lot's pens.
@@ -60,7 +61,7 @@ void RegistrationRules::CarregarQuantidadesGta() {
     gta.qtdDIAGTA = dias.isNull() ? 0.0 : dias.toDouble();
 }
 
-RegistrationRules::AnimaisAbatidos RegistrationRules::ContarAnimaisAbatidos() {
+QuantidadesLote::AnimaisAbatidos QuantidadesLote::ContarAnimaisAbatidos() {
     // Read afresh each time: other stations register animals of the same lot.
     Query q(conexaoPrincipal(), R"(
         SELECT count(*) FILTER (WHERE r.sexo = 'M') AS qtd_macho,
@@ -72,7 +73,7 @@ RegistrationRules::AnimaisAbatidos RegistrationRules::ContarAnimaisAbatidos() {
     return {r.campo("QTD_MACHO").toInt(), r.campo("QTD_FEMEA").toInt()};
 }
 
-bool RegistrationRules::ExcedeQuantidadeGta(const Value& sexo) {
+bool QuantidadesLote::ExcedeQuantidadeGta(const Value& sexo) {
     const bool macho = sexo == Value("M");
     if (!macho && !(sexo == Value("F"))) return false;
     const AnimaisAbatidos abatidos = ContarAnimaisAbatidos();
@@ -80,7 +81,7 @@ bool RegistrationRules::ExcedeQuantidadeGta(const Value& sexo) {
     return macho ? gta.qtdMacho < abatidos.machos + 1 : gta.qtdFemea < abatidos.femeas + 1;
 }
 
-std::optional<bool> RegistrationRules::ExcedeQuantidadeRecebimento(const Value& sexo) {
+std::optional<bool> QuantidadesLote::ExcedeQuantidadeRecebimento(const Value& sexo) {
     const bool macho = sexo == Value("M");
     if (!macho && !(sexo == Value("F"))) return std::nullopt;
     const AnimaisAbatidos abatidos = ContarAnimaisAbatidos();

@@ -75,7 +75,7 @@ std::optional<ConfirmacaoRecusada> RegistrationRules::verificarConfirmacao() {
         const std::string codigo = aparar(view_.texto(Campo::Idade));
         if (codigo.empty())
             return recusa("Informe a IDADE para poder CONFIRMAR!", Cor::Branco, atalho::F6);
-        if (!ExisteCodigoIdade(codigo))
+        if (!consultas.ExisteCodigoIdade(codigo))
             return recusa("IDADE informada não cadastrada!!", Cor::Branco, atalho::F6);
         return recusa("", Cor::Branco, atalho::F6);
     }
@@ -85,10 +85,10 @@ std::optional<ConfirmacaoRecusada> RegistrationRules::verificarConfirmacao() {
         const Value& especie = r.especie.idEspecieGado;
         if (especie.isNull())
             return recusa("Informe o GÊNERO para poder CONFIRMAR!", Cor::Branco, atalho::F9);
-        if (!ExisteClassificacaoPesagem(p.defaultCompany, especie))
+        if (!consultas.ExisteClassificacaoPesagem(p.defaultCompany, especie))
             return recusa("Não existe Classificação Pesagem para o Gênero Selecionado!",
                           Cor::Vermelho, atalho::F9);
-        if (!SexoConfereGenero(especie, r.sexo.value))
+        if (!consultas.SexoConfereGenero(especie, r.sexo.value))
             return recusa("Sexo informado difere do Sexo do Gênero Selecionado!", Cor::Vermelho,
                           atalho::F5);
     }
@@ -98,10 +98,10 @@ std::optional<ConfirmacaoRecusada> RegistrationRules::verificarConfirmacao() {
 }
 
 ResultadoConfirmacao RegistrationRules::gravarConfirmacao() {
-    if (regimeAutomatico())
-        ClassificarIdade();
+    if (desclassificacao.regimeAutomatico())
+        desclassificacao.ClassificarIdade();
     else
-        BuscarFaixaIdade();
+        listas.BuscarFaixaIdade();
     return gravarRegistro();
 }
 
@@ -234,7 +234,7 @@ void RegistrationRules::gravarHistorico() {
 
     if (conta(a.DIA) && brincoReal) GravarAnomalia(id, resultado, a.DIA.siglaMotivo, "CAL");
     if (a.DIA.desclassificado && semBrinco && r.Gta.qtdDIAGTA > 0 &&
-        DesclassificaNoDestino(s.SB) == Value(1))
+        desclassificacao.DesclassificaNoDestino(s.SB) == Value(1))
         GravarAnomalia(id, Value("NE"), s.SB, "CAL");
     if (conta(a.sexo) && brincoReal) GravarAnomalia(id, resultado, a.sexo.siglaMotivo, "CAL");
     if (conta(a.sexoRecebimento))
@@ -249,7 +249,7 @@ void RegistrationRules::gravarHistorico() {
         const std::vector<bool> marcados = view_.motivosMarcados();
         for (std::size_t i = 0; i < siglas.size() && i < marcados.size(); ++i) {
             if (!marcados[i]) continue;
-            const Value desclassifica = DesclassificaNoDestino(siglas[i]);
+            const Value desclassifica = desclassificacao.DesclassificaNoDestino(siglas[i]);
             if (desclassifica.isNull()) continue;
             GravarAnomalia(id, Value(desclassifica == Value(1) ? "NE" : "EX"), siglas[i], "CAL");
         }
@@ -257,7 +257,7 @@ void RegistrationRules::gravarHistorico() {
     if (a.desclassificadoPreAbate && a.validarPreAbate && brincoReal) {
         for (const TAnomaliaItem& item : a.preAbate) {
             if (item.siglaMotivo.empty()) continue;
-            if (DesclassificaNoDestino(item.siglaMotivo) == Value(1))
+            if (desclassificacao.DesclassificaNoDestino(item.siglaMotivo) == Value(1))
                 GravarAnomalia(id, Value(item.resultadoClassificacao), item.siglaMotivo, "CUR");
         }
     }

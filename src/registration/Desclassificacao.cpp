@@ -1,11 +1,12 @@
 // The animal's disqualification state: which reasons count at the lot's destination, the
 // evaluation of sex, age, chronology and breed, the reasons carried over from before slaughter,
-// the manual (line) reasons, and the painting of disqualified fields.
+// and the painting of disqualified fields.
 #include <map>
 
 #include "data/GlobalLibrary.h"
-#include "registration/RegistrationRules.h"
+#include "registration/Desclassificacao.h"
 #include "registration/RegistrationUtil.h"
+#include "system/Query.h"
 
 namespace zanto {
 
@@ -14,17 +15,17 @@ using registro::numero;
 
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kSetaEsquerda = 37, kSetaBaixo = 40;
-constexpr int kF1 = 112, kF12 = 123;
-
 bool conta(const TAnomaliaItem& item) {
     return item.validar && item.desclassificado;
 }
 
 }  // namespace
 
-Value RegistrationRules::DesclassificaNoDestino(const std::string& motivo) {
+bool Desclassificacao::regimeAutomatico() const {
+    return tela_.Parametros.modoDesclassificacaoRastreab == Value(2);
+}
+
+Value Desclassificacao::DesclassificaNoDestino(const std::string& motivo) {
     if (motivo.empty() || registro::vazio(tela_.RegistroAbate.destino.siglaDestinoAbate)) return {};
     Query q(conexaoPrincipal(), R"(
         SELECT dm.desclassifica
@@ -40,7 +41,7 @@ Value RegistrationRules::DesclassificaNoDestino(const std::string& motivo) {
     return r.vazio() ? Value() : r.campo("DESCLASSIFICA");
 }
 
-void RegistrationRules::ValidarMotivosDestino() {
+void Desclassificacao::ValidarMotivosDestino() {
     TAnomalia& a = tela_.RegistroAbate.anomalias;
     a.validarPreAbate = true;
     for (TAnomaliaItem* item :
@@ -73,7 +74,7 @@ void RegistrationRules::ValidarMotivosDestino() {
     a.formaClassificacao = a.DIA.validar ? "DIA" : "GTA";
 }
 
-void RegistrationRules::ClassificarSexo() {
+void Desclassificacao::ClassificarSexo() {
     TRegistroAbate& r = tela_.RegistroAbate;
     TAnomalia& a = r.anomalias;
     r.sexo.value = Value(aparar(view_.texto(Campo::Sexo)));
@@ -84,18 +85,18 @@ void RegistrationRules::ClassificarSexo() {
         else
             a.sexo.desclassificado = !a.sexo.desclassificado;
     } else {
-        a.sexo.desclassificado = ExcedeQuantidadeGta(r.sexo.value);
+        a.sexo.desclassificado = quantidades_.ExcedeQuantidadeGta(r.sexo.value);
     }
     if (r.DIA.idDIA.isNull()) {
-        if (const auto excede = ExcedeQuantidadeRecebimento(r.sexo.value))
+        if (const auto excede = quantidades_.ExcedeQuantidadeRecebimento(r.sexo.value))
             a.sexoRecebimento.desclassificado = *excede;
     }
     PintarDesclassificacoes();
 }
 
-void RegistrationRules::ClassificarIdade() {
+void Desclassificacao::ClassificarIdade() {
     if (!tela_.operacaoTela.leuBrinco) return;
-    BuscarFaixaIdade();
+    listas_.BuscarFaixaIdade();
     TRegistroAbate& r = tela_.RegistroAbate;
     TAnomaliaItem& idade = r.anomalias.idade;
     const bool diaTemFaixa = !r.DIA.idade.idFaixa.isNull();
@@ -136,8 +137,8 @@ void RegistrationRules::ClassificarIdade() {
     PintarDesclassificacoes();
 }
 
-void RegistrationRules::ClassificarRaca() {
-    GuardarRaca();
+void Desclassificacao::ClassificarRaca() {
+    listas_.GuardarRaca();
     TRegistroAbate& r = tela_.RegistroAbate;
     TAnomaliaItem& raca = r.anomalias.raca;
     if (regimeAutomatico())
@@ -145,10 +146,10 @@ void RegistrationRules::ClassificarRaca() {
     else
         raca.desclassificado = !raca.desclassificado;
     PintarDesclassificacoes();
-    BuscarLinhaAbate();
+    consultas_.BuscarLinhaAbate();
 }
 
-bool RegistrationRules::CarregarAnomaliasPreAbate() {
+bool Desclassificacao::CarregarAnomaliasPreAbate() {
     TRegistroAbate& r = tela_.RegistroAbate;
     // Reasons of the GTA carrying the DIA (when the GTA is disqualified and its reception is in
     // the lot's pens) and of the DIA itself (when disqualified), for which the destination
@@ -206,7 +207,7 @@ bool RegistrationRules::CarregarAnomaliasPreAbate() {
     return true;
 }
 
-void RegistrationRules::PintarDesclassificacoes() {
+void Desclassificacao::PintarDesclassificacoes() {
     const TAnomalia& a = tela_.RegistroAbate.anomalias;
     const auto pintar = [this](Area area, bool desclassificado) {
         view_.colorirCampo(area, desclassificado ? Cor::Vermelho : Cor::Azul);
@@ -217,75 +218,6 @@ void RegistrationRules::PintarDesclassificacoes() {
     pintar(Area::Raca, conta(a.raca));
     pintar(Area::Desclassificacao, a.desclassificadoCanaleta);
     view_.processarPinturas();
-}
-
-// ---- Manual (line) disqualification ---------------------------------------------------------
-
-void RegistrationRules::CarregarMotivosManuais() {
-    Query q(conexaoPrincipal(),
-            "SELECT m.sigla, substr(m.descricao, 1, 20) AS descricao "
-            "FROM zanto_pec.motivo_desclassificacao m "
-            "WHERE m.visib_calha = 1 AND COALESCE(m.ativo, 1) = 1 ORDER BY m.sigla");
-    Q_MotivosManuais = q.abrir();
-}
-
-void RegistrationRules::RecarregarMotivosManuais() {
-    tela_.RegistroAbate.anomalias.desclassificadoCanaleta = false;
-    if (!Q_MotivosManuais) CarregarMotivosManuais();
-    std::vector<std::string> siglas;
-    for (std::size_t i = 0; i < Q_MotivosManuais->quantidade(); ++i)
-        siglas.push_back(Q_MotivosManuais->valor(i, 0).toString());
-    view_.definirMotivos(siglas);
-}
-
-void RegistrationRules::AdicionarMotivoLido(const std::string& sigla) {
-    if (view_.motivos().size() > 8) view_.definirMotivos({});
-    if (!Q_MotivosManuais) CarregarMotivosManuais();
-    bool oferecido = false;
-    for (std::size_t i = 0; i < Q_MotivosManuais->quantidade() && !oferecido; ++i)
-        oferecido = Q_MotivosManuais->valor(i, 0).toString() == sigla;
-    if (oferecido) {
-        std::vector<std::string> siglas = view_.motivos();
-        siglas.push_back(sigla);
-        view_.definirMotivos(siglas);
-        view_.marcarMotivos(std::vector<bool>(siglas.size(), true));
-    }
-    MarcarDesclassificacaoManual();
-}
-
-void RegistrationRules::MarcarDesclassificacaoManual() {
-    tela_.RegistroAbate.anomalias.desclassificadoCanaleta = true;
-    PintarDesclassificacoes();
-}
-
-void RegistrationRules::DesmarcarMotivos() {
-    view_.marcarMotivos(std::vector<bool>(view_.motivos().size(), false));
-}
-
-void RegistrationRules::DblkDesclassificacaoEnter() {
-    view_.definirTeclasTela(false);
-}
-
-void RegistrationRules::DblkDesclassificacaoExit() {
-    view_.definirTeclasTela(true);
-    bool algum = false;
-    for (bool marcado : view_.motivosMarcados()) algum = algum || marcado;
-    tela_.RegistroAbate.anomalias.desclassificadoCanaleta = algum;
-}
-
-std::optional<int> RegistrationRules::DblkDesclassificacaoKeyDown(int codigoTecla) {
-    if (codigoTecla == kEnter || (codigoTecla >= kF1 && codigoTecla <= kF12)) {
-        MarcarDesclassificacaoManual();
-        view_.definirTeclasTela(true);
-        return codigoTecla == kEnter ? atalho::Nenhum : codigoTecla;
-    }
-    if (codigoTecla >= kSetaEsquerda && codigoTecla <= kSetaBaixo) pesquisaMotivo.clear();
-    return std::nullopt;
-}
-
-void RegistrationRules::DblkDesclassificacaoCloseUp() {
-    pesquisaMotivo.clear();
-    if (view_.areaHabilitada(Area::Desclassificacao)) view_.focar(Area::Desclassificacao, false);
 }
 
 }  // namespace zanto

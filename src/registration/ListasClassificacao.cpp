@@ -1,14 +1,14 @@
 // The classification lists (typification, quality, gender, reception stamp), the age band and
-// the genders it allows, the slaughter line of the breed, the lot's pseudo ear tags and the
-// yes/no lookups the confirmation relies on.
+// the genders it allows, the steps that store a choice, and the lookup of scanned values.
+#include "registration/ListasClassificacao.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
-#include "registration/RegistrationRules.h"
 #include "registration/RegistrationUtil.h"
 
 namespace zanto {
 
 using registro::aparar;
+using registro::zeroSeNulo;
 
 namespace {
 
@@ -34,20 +34,12 @@ constexpr const char* kGenerosDaIdade = R"(
                AND (e.id_especie_gado = :ID_ESPECIE_GADO OR CAST(:ID_ESPECIE_GADO AS numeric) = 0)) u
      ORDER BY u.id_genero)";
 
-Value zeroSeNulo(const Value& valor) {
-    return valor.isNull() ? Value(0) : valor;
-}
-
 }  // namespace
-
-bool RegistrationRules::regimeAutomatico() const {
-    return tela_.Parametros.modoDesclassificacaoRastreab == Value(2);
-}
 
 // ---- Lists ----------------------------------------------------------------------------------
 
-void RegistrationRules::mostrarLista(Lista lista, ResultSet linhas, const char* chave,
-                                     const char* texto) {
+void ListasClassificacao::mostrarLista(Lista lista, ResultSet linhas, const char* chave,
+                                       const char* texto) {
     // The row chosen before the reload stays chosen when the new rows still hold it.
     const Value anterior = chaveSelecionada(lista);
     ItensLista itens;
@@ -59,14 +51,14 @@ void RegistrationRules::mostrarLista(Lista lista, ResultSet linhas, const char* 
     selecionarChave(lista, anterior);
 }
 
-Value RegistrationRules::chaveSelecionada(Lista lista) const {
+Value ListasClassificacao::chaveSelecionada(Lista lista) const {
     const int indice = view_.itemSelecionado(lista);
     if (indice < 0) return {};
     const ItensLista itens = view_.itens(lista);
     return std::size_t(indice) < itens.chaves.size() ? itens.chaves[std::size_t(indice)] : Value();
 }
 
-Value RegistrationRules::textoSelecionado(Lista lista) const {
+Value ListasClassificacao::textoSelecionado(Lista lista) const {
     const int indice = view_.itemSelecionado(lista);
     if (indice < 0) return {};
     const ItensLista itens = view_.itens(lista);
@@ -74,7 +66,7 @@ Value RegistrationRules::textoSelecionado(Lista lista) const {
                                                      : Value();
 }
 
-void RegistrationRules::selecionarChave(Lista lista, const Value& chave) {
+void ListasClassificacao::selecionarChave(Lista lista, const Value& chave) {
     if (chave.isNull()) {
         view_.selecionarItem(lista, -1);
         return;
@@ -88,21 +80,21 @@ void RegistrationRules::selecionarChave(Lista lista, const Value& chave) {
     view_.selecionarItem(lista, -1);
 }
 
-void RegistrationRules::CarregarListaTipificacao() {
+void ListasClassificacao::CarregarListaTipificacao() {
     Query q(conexaoPrincipal(),
             "SELECT t.id_tipificacao_carcaca, t.descricao FROM zanto_pec.tipificacao_carcaca t "
             "WHERE t.ativo = 1 ORDER BY t.descricao");
     mostrarLista(Lista::Tipificacao, q.abrir(), "ID_TIPIFICACAO_CARCACA", "DESCRICAO");
 }
 
-void RegistrationRules::CarregarListaQualidade() {
+void ListasClassificacao::CarregarListaQualidade() {
     Query q(conexaoPrincipal(),
             "SELECT q.id_qualidade_carcaca, q.descricao FROM zanto_pec.qualidade_carcaca q "
             "ORDER BY q.descricao");
     mostrarLista(Lista::Qualidade, q.abrir(), "ID_QUALIDADE_CARCACA", "DESCRICAO");
 }
 
-void RegistrationRules::CarregarListaGenero(const Value& idLoteAbate) {
+void ListasClassificacao::CarregarListaGenero(const Value& idLoteAbate) {
     if (!(tela_.Parametros.informa_genero_primeiro_ponto == Value(1))) return;
     const std::string sexo = aparar(view_.texto(Campo::Sexo));
     // Active species of the sex ("X": any sex; a species without sex is never offered) whose
@@ -142,7 +134,7 @@ void RegistrationRules::CarregarListaGenero(const Value& idLoteAbate) {
     mostrarLista(Lista::Genero, std::move(linhas), "ID_ESPECIE_GADO", "DESCRICAO");
 }
 
-void RegistrationRules::CarregarListaCarimbo(const Value& idLoteAbate) {
+void ListasClassificacao::CarregarListaCarimbo(const Value& idLoteAbate) {
     if (!(tela_.Parametros.informar_veiculo_ponto1 == Value(1))) return;
     // One row per reception stamp of the receptions placed in the lot's pens.
     Query q(conexaoPrincipal(), R"(
@@ -161,7 +153,7 @@ void RegistrationRules::CarregarListaCarimbo(const Value& idLoteAbate) {
 
 // ---- Age band and genders -------------------------------------------------------------------
 
-void RegistrationRules::BuscarFaixaIdade() {
+void ListasClassificacao::BuscarFaixaIdade() {
     if (!tela_.operacaoTela.leuBrinco) return;
     TIdade& idade = tela_.RegistroAbate.idade;
     const std::string codigo = aparar(view_.texto(Campo::Idade));
@@ -182,7 +174,7 @@ void RegistrationRules::BuscarFaixaIdade() {
     CarregarListaGenero(tela_.RegistroAbate.idLoteAbate);
 }
 
-void RegistrationRules::CarregarGenerosDaIdade(const Value& idIdade, const Value& idEspecieGado) {
+void ListasClassificacao::CarregarGenerosDaIdade(const Value& idIdade, const Value& idEspecieGado) {
     Query q(conexaoPrincipal(), kGenerosDaIdade);
     q.bind("ID_IDADE", zeroSeNulo(idIdade)).bind("ID_ESPECIE_GADO", zeroSeNulo(idEspecieGado));
     ResultSet generos = q.abrir();
@@ -190,7 +182,7 @@ void RegistrationRules::CarregarGenerosDaIdade(const Value& idIdade, const Value
         InserirListaParametro(kChaveGeneros, Value(generos.campo("ID_GENERO").toDouble()));
 }
 
-void RegistrationRules::DBLkGeneroExit() {
+void ListasClassificacao::DBLkGeneroExit() {
     view_.definirTeclasTela(true);
     // Without a gender chosen the statement finds no row either: the age is asked again.
     const Value especie = chaveSelecionada(Lista::Genero);
@@ -207,22 +199,22 @@ void RegistrationRules::DBLkGeneroExit() {
 
 // ---- Store steps ----------------------------------------------------------------------------
 
-void RegistrationRules::GuardarRaca() {
+void ListasClassificacao::GuardarRaca() {
     tela_.RegistroAbate.raca.idRaca = chaveSelecionada(Lista::Raca);
     tela_.RegistroAbate.raca.descricao = textoSelecionado(Lista::Raca);
 }
 
-void RegistrationRules::GuardarTipificacao() {
+void ListasClassificacao::GuardarTipificacao() {
     tela_.RegistroAbate.Tipificacao.idTipificacao = chaveSelecionada(Lista::Tipificacao);
     tela_.RegistroAbate.Tipificacao.descricao = textoSelecionado(Lista::Tipificacao);
 }
 
-void RegistrationRules::GuardarQualidade() {
+void ListasClassificacao::GuardarQualidade() {
     tela_.RegistroAbate.Qualidade.idQualidade = chaveSelecionada(Lista::Qualidade);
     tela_.RegistroAbate.Qualidade.descricao = textoSelecionado(Lista::Qualidade);
 }
 
-void RegistrationRules::AplicarTipificacao() {
+void ListasClassificacao::AplicarTipificacao() {
     if (tela_.Parametros.NaoAlteraClassifPontoAnt == Value(1)) {
         GuardarTipificacao();
     } else {
@@ -230,7 +222,7 @@ void RegistrationRules::AplicarTipificacao() {
     }
 }
 
-void RegistrationRules::AplicarQualidade() {
+void ListasClassificacao::AplicarQualidade() {
     if (tela_.Parametros.NaoAlteraClassifPontoAnt == Value(1)) {
         GuardarQualidade();
     } else {
@@ -238,7 +230,7 @@ void RegistrationRules::AplicarQualidade() {
     }
 }
 
-void RegistrationRules::AplicarGenero() {
+void ListasClassificacao::AplicarGenero() {
     if (tela_.Parametros.informa_genero_primeiro_ponto == Value(1)) {
         tela_.RegistroAbate.especie.idEspecieGado = chaveSelecionada(Lista::Genero);
         tela_.RegistroAbate.especie.descricao = textoSelecionado(Lista::Genero);
@@ -247,90 +239,57 @@ void RegistrationRules::AplicarGenero() {
     }
 }
 
-void RegistrationRules::AplicarCarimbo() {
+void ListasClassificacao::AplicarCarimbo() {
     tela_.RegistroAbate.id_recebimento_gado = tela_.Parametros.informar_veiculo_ponto1 == Value(1)
                                                   ? chaveSelecionada(Lista::Carimbo)
                                                   : Value();
 }
 
-// ---- Line, pseudo tags and yes/no lookups ---------------------------------------------------
+// ---- Scanned values -------------------------------------------------------------------------
 
-void RegistrationRules::BuscarLinhaAbate() {
-    // The breed's own line, else the default lines.
-    Query q(conexaoPrincipal(), R"(
-        SELECT x.id_linha_abate
-          FROM (SELECT l.id_linha_abate, 1 AS ordem
-                  FROM zanto_pec.raca r
-                  JOIN zanto_pec.linha_abate l ON l.id_linha_abate = r.id_linha_abate
-                 WHERE r.id_raca = :ID_RACA
-                UNION ALL
-                SELECT l.id_linha_abate, 2 AS ordem
-                  FROM zanto_pec.linha_abate l
-                 WHERE l.padrao = 1
-                   AND NOT EXISTS (SELECT 1
-                                     FROM zanto_pec.raca r
-                                     JOIN zanto_pec.linha_abate lr
-                                       ON lr.id_linha_abate = r.id_linha_abate
-                                    WHERE r.id_raca = :ID_RACA)) x
-         ORDER BY x.ordem, x.id_linha_abate
-         LIMIT 1)");
-    q.bind("ID_RACA", zeroSeNulo(tela_.RegistroAbate.raca.idRaca));
-    ResultSet linha = q.abrir();
-    if (!linha.vazio()) tela_.RegistroAbate.idLinhaAbate = linha.campo("ID_LINHA_ABATE");
-}
-
-void RegistrationRules::CarregarSiglasRastreabilidade(const Value& idLoteAbate) {
-    Query q(conexaoPrincipal(), R"(
-        SELECT v.sigla, v.identificacao_sigla
-          FROM zanto_pec.lote_abate l
-          JOIN zanto_pec.v_sigla_ident_rastreabilidade v
-            ON v.id_destino_procedencia = l.id_destino_abate
-         WHERE l.id_lote_abate = :ID_LOTE_ABATE)");
-    q.bind("ID_LOTE_ABATE", idLoteAbate);
-    ResultSet siglas = q.abrir();
-    TSiglaRastreabilidade& s = tela_.SiglaRastreabilidade;
-    if (siglas.vazio()) {
-        s = TSiglaRastreabilidade{};
-        return;
-    }
-    // A code without a row keeps what it had.
-    for (; !siglas.eof(); siglas.proximo()) {
-        const std::string sigla = siglas.campo("SIGLA").toString();
-        const std::string identificacao = siglas.campo("IDENTIFICACAO_SIGLA").toString();
-        if (sigla == "NR")
-            s.NR = identificacao;
-        else if (sigla == "SB")
-            s.SB = identificacao;
-        else if (sigla == "SB-EX")
-            s.SB_EX = identificacao;
+void ListasClassificacao::LocalizarRaca(double codigoRaca) {
+    try {
+        Query q(conexaoPrincipal(),
+                "SELECT r.id_raca FROM zanto_pec.raca r WHERE r.codigo_raca = :CODIGO_RACA");
+        q.bind("CODIGO_RACA", Value(codigoRaca));
+        ResultSet raca = q.abrir();
+        if (raca.vazio()) return;
+        const Value id = raca.campo("ID_RACA");
+        const ItensLista itens = view_.itens(Lista::Raca);
+        for (std::size_t i = 0; i < itens.chaves.size(); ++i)
+            if (itens.chaves[i] == id) {
+                view_.selecionarItem(Lista::Raca, int(i));
+                return;
+            }
+    } catch (const std::exception&) {
+        // A scanned value that cannot be found leaves the selection as it is.
     }
 }
 
-bool RegistrationRules::ExisteCodigoIdade(const std::string& codigo) {
-    Query q(conexaoPrincipal(),
-            "SELECT 1 AS existe FROM zanto_pec.idade i WHERE i.codigo_idade = :ID_DADE");
-    q.bind("ID_DADE", Value(codigo));
-    return !q.abrir().vazio();
+namespace {
+
+void localizarChave(CheckpointView& view, Lista lista, double chave) {
+    const ItensLista itens = view.itens(lista);
+    const Value procurada(chave);
+    for (std::size_t i = 0; i < itens.chaves.size(); ++i)
+        if (itens.chaves[i] == procurada) {
+            view.selecionarItem(lista, int(i));
+            return;
+        }
 }
 
-bool RegistrationRules::ExisteClassificacaoPesagem(const Value& codigoEmpresa,
-                                                   const Value& idEspecieGado) {
-    Query q(conexaoPrincipal(),
-            "SELECT 1 AS existe FROM zanto_pec.classificacao_pesagem c "
-            "WHERE c.codigo_empresa = :CODIGO_EMPRESA AND c.id_especie_gado = :ID_ESPECIE_GADO "
-            "LIMIT 1");
-    q.bind("CODIGO_EMPRESA", codigoEmpresa).bind("ID_ESPECIE_GADO", idEspecieGado);
-    return !q.abrir().vazio();
+}  // namespace
+
+void ListasClassificacao::LocalizarTipificacao(double id) {
+    localizarChave(view_, Lista::Tipificacao, id);
 }
 
-bool RegistrationRules::SexoConfereGenero(const Value& idEspecieGado, const Value& sexo) {
-    Query q(
-        conexaoPrincipal(),
-        "SELECT e.sexo FROM zanto_pec.especie_gado e WHERE e.id_especie_gado = :ID_ESPECIE_GADO");
-    q.bind("ID_ESPECIE_GADO", idEspecieGado);
-    ResultSet especie = q.abrir();
-    // An unknown species does not contradict the sex; a species without sex matches none.
-    return especie.vazio() || especie.campo("SEXO").toString() == sexo.toString();
+void ListasClassificacao::LocalizarQualidade(double id) {
+    localizarChave(view_, Lista::Qualidade, id);
+}
+
+void ListasClassificacao::LocalizarGenero(double id) {
+    localizarChave(view_, Lista::Genero, id);
 }
 
 }  // namespace zanto
