@@ -7,7 +7,10 @@
 #include "checkpoint/ConfirmacaoNaTela.h"
 #include "checkpoint/DiarioEstacao.h"
 #include "checkpoint/FilaLeituras.h"
+#include "checkpoint/LeituraBrinco.h"
 #include "checkpoint/LinhaEstado.h"
+#include "checkpoint/LoteSequencia.h"
+#include "checkpoint/ParametrosEstacao.h"
 #include "checkpoint/RegistroEventos.h"
 #include "labels/ImpressaoEtiquetas.h"
 #include "system/Query.h"
@@ -34,12 +37,17 @@ inline constexpr int Backspace = 8;
 inline bool funcao(int codigo) { return codigo >= 112 && codigo <= 123; }
 }  // namespace tecla
 
-// The checkpoint screen's dialogue: parameters, lot and sequence, the input flow driven by
-// function keys and readers, and the ear-tag and badge validation. It holds the screen's state
-// records and drives the view; the registration rules it owns hold the classification,
-// disqualification and confirmation, and return what a confirmation or a list key came to, which
-// the controller turns into the screen's next step.
-class CheckpointController : public CheckpointState, public PassosDialogo, public PassosConfirmacao {
+// The checkpoint screen's dialogue: its life cycle and the input flow driven by function keys,
+// fields and readers. It holds the screen's state records and drives the view; the parts it owns
+// do one job each: the station's parameters and the layout they switch, the lot and sequence,
+// the ear-tag, badge and RFID reading, and the registration rules (classification,
+// disqualification and confirmation), which return what a confirmation or a list key came to,
+// which the controller turns into the screen's next step.
+class CheckpointController : public CheckpointState,
+                             public PassosDialogo,
+                             public PassosConfirmacao,
+                             public PassosLote,
+                             public PassosLeituraBrinco {
     CheckpointView& view;  // the screen it drives; first, as the parts below are given it
 
   public:
@@ -60,6 +68,13 @@ class CheckpointController : public CheckpointState, public PassosDialogo, publi
     ImpressaoEtiquetas etiquetas{*this, view};
     // A confirmation's outcome on the screen.
     ConfirmacaoNaTela confirmacao{*this, view, regras, *this};
+
+    // Company and station parameters, the layout they switch and the screen's set-up lists.
+    ParametrosEstacao parametrosEstacao{*this, view, Layout_EXP_GRF};
+    // Slaughter date, lot and sequence.
+    LoteSequencia lote{*this, view, regras, *this};
+    // Ear tag, badge and RFID tag as they are read.
+    LeituraBrinco leituraBrinco{*this, view, regras, lote, parametrosEstacao, *this};
 
     // The tool bar's label buttons.
     void emitirSegundaVia() { etiquetas.btnSegundaViaClick(); }
@@ -91,31 +106,24 @@ class CheckpointController : public CheckpointState, public PassosDialogo, publi
     void FormShow();
     void FormClose();
 
-    // Company and station parameters, and the layout they switch.
-    void CarregarParametros();
-    void AjustarLayout();
-    void ExibirQuadroSequencias();
-    void AtualizarSequenciasGeradas() override;
-    bool integracaoPlataformaConfigurada() override;
-    bool consultaPlataformaAberta() const { return Q_TestaMetodo.has_value(); }
-
-    // Slaughter lot and sequence.
-    void alterarDataAbate();  // Shift+Ctrl+D
-    void SelecionarLote();
-    void SelecionarLoteEscala();
-    void RecarregarLote();
-    void CalcularSequenciaAbate() override;
-    bool loteEsgotado() const;
+    // What the rules and the parts ask of the dialogue that its parts answer.
+    void AtualizarSequenciasGeradas() override { parametrosEstacao.AtualizarSequenciasGeradas(); }
+    bool integracaoPlataformaConfigurada() override {
+        return parametrosEstacao.integracaoPlataformaConfigurada();
+    }
+    void CalcularSequenciaAbate() override { lote.CalcularSequenciaAbate(); }
+    bool VerificarTagRFIDLote() override { return leituraBrinco.VerificarTagRFIDLote(); }
+    void LimparIdentificadorRFID() override { leituraBrinco.LimparIdentificadorRFID(); }
 
     // The input flow.
     // F12, the scanned confirm command and the Confirm button.
     void Confirmar() { confirmacao.confirmar(); }
     void AcionarAtalho() override;
-    void DesativarCampos();
+    void DesativarCampos() override;
     void DestacarAtalhos() override;
     void AtualizarConfirmacao() override;
     void FecharListas();
-    void LimparAnimal();
+    void LimparAnimal() override;
     void ProcessarLeitura(const std::string& leitura);
     void ValidarDigitacao();
     // A packet of the serial barcode reader (or an answer of the manual code prompt).
@@ -146,47 +154,19 @@ class CheckpointController : public CheckpointState, public PassosDialogo, publi
     void aoFecharMotivos() { regras.DblkDesclassificacaoCloseUp(); }
     void teclaMotivos(int codigoTecla);
 
-    // Ear tag and badge validation.
-    // The identification a reading stands for; nullopt when an ambiguous short number makes the
-    // operator type the whole ear tag (the reading is abandoned).
-    std::optional<std::string> NormalizarBrinco(const std::string& leitura);
-    void LerBrinco(const std::string& brinco);
-    void LerCracha(const std::string& cracha);
-    void ProcessarLeituraRFID(const std::string& leitura);
-    std::string NormalizarTagRFID(const std::string& leitura) const;
-    bool VerificarTagRFIDLote() override;
-    void LimparIdentificadorRFID() override;
-
     // Labels.
     void EmitirEtiquetaIdentificacao() override { etiquetas.EmitirEtiquetaIdentificacao(); }
     void EmitirEtiquetaCouro() override { etiquetas.EmitirEtiquetaCouro(); }
 
   private:
-    void abrirConsultaPlataforma();
-    void aquecerPlataforma();
-    void carregarListaRacas();
-    void carregarLegendaIdade();
-    void reabrirConsultaGraficos();
-    void mostrarLinhaClassificacao();
-
     void desativarCampos(bool mensagemBranca);
     void limparCamposDoAnimal();
-    void mostrarValoresLote();
-    void copiarLote(const ResultSet& lote, bool comIdLote);
     bool exigirBrinco(const char* mensagem, int atalhoSeFaltar = 113);
     void depoisDoBrinco();
     void despacharTecla(int codigo);
-    LayoutGeneroCarimbo layoutGeneroCarimbo() const;
-    bool areaGeneroVisivel() const;
-    bool areaCarimboVisivel() const;
-    void lerDia(const std::string& brinco);
-    void verificarCurral(const std::string& brinco);
-    void reentrarCampo();
-    std::optional<std::string> resolverNumeroCurto(const std::string& leitura);
+    void reentrarCampo() override;
 
-    std::optional<ResultSet> Q_TestaMetodo;
     bool manterCorMensagem_ = false;  // set while reentrarCampo runs the dispatcher
-    ResultSet Q_Grf;
     void observarConexao();
     TGlobal_Library* observado_ = nullptr;  // the data context whose connection is observed
     int observadorConexao_ = 0;

@@ -1,11 +1,16 @@
-// The operator dialogue: the dispatcher driven by the code of the attended field, function keys,
-// readings and scanned commands, the field handlers and the clearing between animals.
+// The operator dialogue: the screen's life cycle, the dispatcher driven by the code of the
+// attended field, function keys, readings and scanned commands, the field handlers and the
+// clearing between animals.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include "checkpoint/CheckpointController.h"
+#include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
+#include "devices/TParametrizacaoPeriferico.h"
 #include "system/DatabaseError.h"
+#include "system/Diagnostico.h"
 #include "system/Text.h"
 #include "system/Utf8.h"
 
@@ -61,6 +66,112 @@ std::string textoDoNumero(double numero) {
 
 }  // namespace
 
+CheckpointController::CheckpointController(CheckpointView& v)
+    : view(v),
+      registroEventos(
+          *this, [] { return Global_Library ? &Global_Library->DBXConnection : nullptr; },
+          [this] { return filaLeituras.ocupada(); },
+          [this](long long total, const std::string& erro) {
+              linhaEstado.eventosNaoGravados(total, erro);
+          }) {
+    eventos.aoImprimirEtiqueta = [this](const std::string& e) { linhaEstado.etiquetaImpressa(e); };
+    eventos.aoFalharEtiqueta = [this](const std::string& e, const std::string& erro) {
+        linhaEstado.etiquetaFalhou(e, erro);
+    };
+    eventos.aoEntregarPlataforma = [this](long long ms) { linhaEstado.plataformaEntregue(ms); };
+    eventos.aoFalharPlataforma = [this](const std::string& erro) {
+        linhaEstado.plataformaFalhou(erro);
+    };
+    eventos.aoRecusarPlataforma = [this](const std::string& texto) {
+        linhaEstado.plataformaRecusou(texto);
+    };
+    eventos.aoNaoEnviarPlataforma = [this](const std::string& motivo) {
+        linhaEstado.plataformaNaoEnviada(motivo);
+    };
+    eventos.aoDesfazerAposEntrega = [this](const std::string& erro) {
+        linhaEstado.plataformaDesfeita(erro);
+    };
+    diario.acompanhar(eventos);
+    registroEventos.ligar(eventos);
+    linhaEstado.aoMostrar = [this](Indicador i, EstadoIndicador e, const std::string& texto,
+                                   const std::string& dica) {
+        registroEventos.indicador(i, e, texto, dica);
+    };
+    filaLeituras.aoTerminar = [this] { registroEventos.gravar(); };
+}
+
+CheckpointController::~CheckpointController() {
+    if (Global_Library && Global_Library == observado_)
+        Global_Library->deixarDeObservarConexao(observadorConexao_);
+}
+
+void CheckpointController::observarConexao() {
+    // The screen may be created before the host connects: observe the data context it is shown
+    // on.
+    if (!Global_Library || Global_Library == observado_) return;
+    observado_ = Global_Library;
+    TGlobal_Library::ObservadorConexao observador;
+    observador.aoConectar = [this](const std::string& servidor) {
+        linhaEstado.bancoConectado(servidor);
+        diario.bancoConectado(servidor);
+    };
+    observador.aoFalharReconexao = [this](const std::string& erro) {
+        linhaEstado.bancoSemConexao(erro);
+        diario.bancoSemConexao(erro);
+    };
+    observadorConexao_ = Global_Library->observarConexao(std::move(observador));
+}
+
+void CheckpointController::FormCreate() {
+    vDIAOld.clear();
+}
+
+void CheckpointController::FormShow() {
+    vCodigoBarraUSB.clear();
+    observarConexao();
+    {
+        Connection& conexao = conexaoPrincipal();
+        const ServidorConectado s = servidorConectado(conexao);
+        linhaEstado.iniciar(conexao.isOpen(), s.host + ":" + s.porta);
+    }
+    parametrosEstacao.abrirConsultaPlataforma();
+    if (parametrosEstacao.integracaoPlataformaConfigurada()) linhaEstado.plataformaConfigurada();
+    dataAbate = DateTime(std::chrono::floor<std::chrono::days>(DataHoraServidor()));
+    view.definirTexto(Campo::DataAbate, formatarData(dataAbate, "dd/mm/yyyy"));
+    etiquetas.aoMostrarTela();
+    parametrosEstacao.CarregarParametros();
+    view.mostrarBotao(Botao::Impressora, Parametros.metodoIdentificaAnimalAbate == Value("E") &&
+                                             Parametros.pontoLeituraCracha == Value(1));
+    parametrosEstacao.carregarListaRacas();
+    regras.CarregarMotivosManuais();
+
+    parametroPeriferico =
+        CarregarParametrizacaoPeriferico(Parametros.defaultCompany.toInt(), NomeEstacao());
+    // Opens reader 1 when its kind is "S" and reader 2 when its kind is "S" and it is active,
+    // unless the station has no serial ports.
+    if (abrirLeitores) abrirLeitores(parametroPeriferico);
+
+    regras.RecarregarMotivosManuais();
+    parametrosEstacao.ExibirQuadroSequencias();
+    if (Parametros.metodoIdentificaAnimalAbate == Value("C"))
+        view.definirTituloCracha("Crachá", "F4");
+    else
+        view.definirTituloCracha("Etiqueta", "");
+    parametrosEstacao.carregarLegendaIdade();
+
+    operacaoTela.atalhoAcionado = atalho::Inicial;
+    AcionarAtalho();
+    regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
+    if (Parametros.utilizaSeqLoteAutomatica == Value(1)) {
+        operacaoTela.atalhoAcionado = atalho::F3;
+        AcionarAtalho();
+    }
+    parametrosEstacao.AjustarLayout();
+    if (!parametrosEstacao.consultaPlataformaAberta()) parametrosEstacao.abrirConsultaPlataforma();
+    view.ordenarBotoesBarra();
+    parametrosEstacao.reabrirConsultaGraficos();
+}
+
 void CheckpointController::FecharListas() {
     for (Lista lista :
          {Lista::Raca, Lista::Genero, Lista::Carimbo, Lista::Tipificacao, Lista::Qualidade})
@@ -83,7 +194,7 @@ void CheckpointController::desativarCampos(bool mensagemBranca) {
     view.mostrarAviso(Aviso::AguardandoBrinco, false);
     if (mensagemBranca) view.corMensagem(Cor::Branco);
     view.mostrarAviso(Aviso::ExecPonto2, Parametros.pontoLeituraCracha == Value(2));
-    mostrarLinhaClassificacao();
+    parametrosEstacao.mostrarLinhaClassificacao();
 }
 
 void CheckpointController::DestacarAtalhos() {
@@ -102,7 +213,8 @@ void CheckpointController::DestacarAtalhos() {
         destaque = Area::Confirma;
     if (destaque) view.destacarAtalho(*destaque, true);
 
-    bool pronto = operacaoTela.selecionouLoteAbate && operacaoTela.leuBrinco && !loteEsgotado();
+    bool pronto =
+        operacaoTela.selecionouLoteAbate && operacaoTela.leuBrinco && !lote.loteEsgotado();
     if (Parametros.pontoLeituraCracha == Value(1)) pronto = pronto && operacaoTela.leuCracha;
     if (segundoLeitorAtivo()) pronto = pronto && !operacaoTela.erroLeituraRFID;
     if (pronto)
@@ -113,7 +225,7 @@ void CheckpointController::DestacarAtalhos() {
 
 void CheckpointController::AtualizarConfirmacao() {
     bool habilitar = !operacaoTela.erroLeituraRFID && operacaoTela.selecionouLoteAbate &&
-                     operacaoTela.leuBrinco && !loteEsgotado();
+                     operacaoTela.leuBrinco && !lote.loteEsgotado();
     if (Parametros.pontoLeituraCracha == Value(1) &&
         Parametros.metodoIdentificaAnimalAbate == Value("C"))
         habilitar = habilitar && operacaoTela.leuCracha;
@@ -174,6 +286,19 @@ bool CheckpointController::exigirBrinco(const char* mensagem, int atalhoSeFaltar
     return false;
 }
 
+// The dispatcher again on the attended field after a pen record changed a value. The main line
+// keeps its colour: a refusal the ear-tag check wrote in red stays red.
+void CheckpointController::reentrarCampo() {
+    manterCorMensagem_ = true;
+    try {
+        AcionarAtalho();
+    } catch (...) {
+        manterCorMensagem_ = false;
+        throw;
+    }
+    manterCorMensagem_ = false;
+}
+
 void CheckpointController::AcionarAtalho() {
     FecharListas();
     desativarCampos(!manterCorMensagem_);
@@ -183,7 +308,7 @@ void CheckpointController::AcionarAtalho() {
         case atalho::Inicial:
             op.leuCracha = false;
             LimparAnimal();
-            LimparIdentificadorRFID();
+            leituraBrinco.LimparIdentificadorRFID();
             op.atalhoAcionado = atalho::F3;
             op.selecionouLoteAbate = false;
             for (Campo campo : {Campo::SeqLote, Campo::Quantidade, Campo::Habilitacao})
@@ -202,12 +327,12 @@ void CheckpointController::AcionarAtalho() {
             view.mostrarAviso(Aviso::AguardandoBrinco, true);
             limparCamposDoAnimal();
             if (Parametros.utilizaSeqLoteAutomatica == Value(1))
-                SelecionarLoteEscala();
+                lote.SelecionarLoteEscala();
             else
-                RecarregarLote();
-            mostrarValoresLote();
-            CalcularSequenciaAbate();
-            if (loteEsgotado())
+                lote.RecarregarLote();
+            lote.mostrarValoresLote();
+            lote.CalcularSequenciaAbate();
+            if (lote.loteEsgotado())
                 view.mensagem("LOTE ENCERRADO!", Cor::Vermelho);
             else if (op.selecionouLoteAbate)
                 view.mensagem("Aguardando Leitura do BRINCO!", Cor::Branco);
@@ -250,20 +375,20 @@ void CheckpointController::AcionarAtalho() {
             view.mensagem("", Cor::Branco);
             view.mensagemTecnica("", Cor::Vermelho);
             if (Parametros.utilizaSeqLoteAutomatica == Value(1)) {
-                SelecionarLoteEscala();
+                lote.SelecionarLoteEscala();
                 view.mensagem("Está parametrizado para seguir a sequência da ESCALA DE ABATE.",
                               Cor::Branco);
             } else {
-                SelecionarLote();
+                lote.SelecionarLote();
             }
             if (op.selecionouLoteAbate && !(Parametros.tipo_leitor == Value("L"))) {
                 op.atalhoAcionado = atalho::F2;
                 view.mostrarAviso(Aviso::AguardandoBrinco, true);
-                CalcularSequenciaAbate();
+                lote.CalcularSequenciaAbate();
                 view.definirTexto(Campo::Brinco, "?");
                 limparCamposDoAnimal();
             }
-            mostrarValoresLote();
+            lote.mostrarValoresLote();
             if (!RegistroAbate.idLoteAbate.isNull())
                 regras.CarregarListaCarimbo(RegistroAbate.idLoteAbate);
             RegistroAbate.id_recebimento_gado = {};
@@ -326,7 +451,7 @@ void CheckpointController::AcionarAtalho() {
             break;
         case atalho::F9: {
             const std::string idade = aparar(view.texto(Campo::Idade));
-            if (!areaGeneroVisivel()) {
+            if (!parametrosEstacao.areaGeneroVisivel()) {
                 parouAntes = true;
                 break;
             }
@@ -349,7 +474,7 @@ void CheckpointController::AcionarAtalho() {
             break;
         }
         case atalho::F10:
-            if (!areaCarimboVisivel()) {
+            if (!parametrosEstacao.areaCarimboVisivel()) {
                 parouAntes = true;
                 break;
             }
@@ -371,25 +496,6 @@ void CheckpointController::AcionarAtalho() {
     AtualizarConfirmacao();
     if (op.atalhoAcionado == atalho::F12) Confirmar();
     view.processarPinturas();
-}
-
-LayoutGeneroCarimbo CheckpointController::layoutGeneroCarimbo() const {
-    const Value& carimbo = Parametros.informar_veiculo_ponto1;
-    const Value& genero = Parametros.informa_genero_primeiro_ponto;
-    if (!(carimbo == Value(1)) && !(genero == Value(1))) return LayoutGeneroCarimbo::Oculto;
-    if (!(genero == Value(0)))
-        return carimbo == Value(0) ? LayoutGeneroCarimbo::SoGenero : LayoutGeneroCarimbo::Ambos;
-    return LayoutGeneroCarimbo::SoCarimbo;
-}
-
-bool CheckpointController::areaGeneroVisivel() const {
-    const LayoutGeneroCarimbo layout = layoutGeneroCarimbo();
-    return layout == LayoutGeneroCarimbo::SoGenero || layout == LayoutGeneroCarimbo::Ambos;
-}
-
-bool CheckpointController::areaCarimboVisivel() const {
-    const LayoutGeneroCarimbo layout = layoutGeneroCarimbo();
-    return layout == LayoutGeneroCarimbo::SoCarimbo || layout == LayoutGeneroCarimbo::Ambos;
 }
 
 void CheckpointController::despacharTecla(int codigo) {
@@ -425,7 +531,7 @@ bool CheckpointController::FormKeyDown(const Tecla& t) {
         return true;
     }
     if (t.shift && t.ctrl && (t.codigo == 68 || t.codigo == 100)) {
-        alterarDataAbate();
+        lote.alterarDataAbate();
         return true;
     }
     // Enter prints the second copy of a typed sequence (or hides the entry), then goes on to the
@@ -457,7 +563,7 @@ void CheckpointController::receberPacoteCodigoBarras(const std::string& pacote) 
 }
 
 void CheckpointController::receberPacoteRFID(const std::string& pacote) {
-    filaLeituras.receber([this, pacote] { ProcessarLeituraRFID(pacote); });
+    filaLeituras.receber([this, pacote] { leituraBrinco.ProcessarLeituraRFID(pacote); });
 }
 
 bool CheckpointController::relatarFalhaConexao(const std::exception& erro) {
@@ -540,21 +646,21 @@ void CheckpointController::ProcessarLeitura(const std::string& bruta) {
         op.atalhoAcionado = atalho::F2;
         AcionarAtalho();
         view.definirTexto(Campo::Brinco, resto2);
-        LerBrinco(resto2);
+        leituraBrinco.LerBrinco(resto2);
         depoisDoBrinco();
     } else {
-        const std::optional<std::string> normalizada = NormalizarBrinco(leitura);
+        const std::optional<std::string> normalizada = leituraBrinco.NormalizarBrinco(leitura);
         // An ambiguous short number abandons the whole reading: nothing else runs.
         if (!normalizada) return;
         const std::string& identificacao = *normalizada;
         if (!aparar(identificacao).empty()) {
             if (op.atalhoAcionado == atalho::F2) {
                 view.definirTexto(Campo::Brinco, identificacao);
-                LerBrinco(identificacao);
+                leituraBrinco.LerBrinco(identificacao);
                 depoisDoBrinco();
             } else if (op.atalhoAcionado == atalho::F4) {
                 view.definirTexto(Campo::Cracha, identificacao);
-                LerCracha(identificacao);
+                leituraBrinco.LerCracha(identificacao);
                 if (op.leuCracha) op.atalhoAcionado = atalho::F5;
             }
         }
@@ -694,7 +800,7 @@ void CheckpointController::aoDispararTimerMensagem() {
 void CheckpointController::FormClose() {
     // Readings still queued belong to no animal once the reader ports close.
     filaLeituras.descartar();
-    Q_TestaMetodo.reset();
+    parametrosEstacao.fecharConsultaPlataforma();
     if (fecharLeitores) fecharLeitores();
 }
 
