@@ -20,27 +20,12 @@ namespace {
 
 constexpr const char* kPrecisaBrinco = "É necessário LER O BRINCO antes !";
 
-// The area each function key attends. `destacada`: the key pressed highlights its area; F8's
-// reasons list has no highlight of its own, and the Confirm area is highlighted by its own rule.
-struct AtalhoArea {
-    int codigo;
-    Area area;
-    bool destacada;
+// What a shortcut does when the ear tag is not read yet.
+enum class SemBrinco {
+    Segue,          // the field needs no ear tag
+    VoltaAoBrinco,  // "É necessário LER O BRINCO antes !", and the ear tag is attended next
+    Avisa,          // the same message; the shortcut stays
 };
-constexpr AtalhoArea kAtalhos[] = {
-    {atalho::F1, Area::Tipificacao, true}, {atalho::F2, Area::Brinco, true},
-    {atalho::F3, Area::Lote, true},        {atalho::F4, Area::Cracha, true},
-    {atalho::F5, Area::Sexo, true},        {atalho::F6, Area::Idade, true},
-    {atalho::F7, Area::Raca, true},        {atalho::F8, Area::Desclassificacao, false},
-    {atalho::F9, Area::Genero, true},      {atalho::F10, Area::Carimbo, true},
-    {atalho::F11, Area::Qualidade, true},  {atalho::F12, Area::Confirma, false},
-};
-
-const AtalhoArea* atalhoDoCodigo(int codigo) {
-    for (const AtalhoArea& a : kAtalhos)
-        if (a.codigo == codigo) return &a;
-    return nullptr;
-}
 
 // Whole-text scanned commands, in the order they are tested.
 struct Comando {
@@ -65,6 +50,59 @@ std::string textoDoNumero(double numero) {
 }
 
 }  // namespace
+
+// One shortcut of the dispatcher: the area it attends; whether pressing it highlights that
+// area (F8's reasons list has no highlight of its own, and the Confirm area is highlighted by its
+// own rule); whether the area is on this station's screen (none: always); what it needs first;
+// and what entering it does (none: nothing, F12 confirms afterwards).
+struct CheckpointController::Atalho {
+    int codigo;
+    Area area;
+    bool destacada;
+    bool (ParametrosEstacao::*naTela)() const;
+    bool (CheckpointController::*requisito)();
+    SemBrinco semBrinco;
+    void (CheckpointController::*entrar)();
+};
+
+// The F-keys in key order (their areas are the ones greyed and highlighted), then the screen's
+// start, which attends the lot, and the next animal, which attends its ear tag.
+const CheckpointController::Atalho CheckpointController::kAtalhos[] = {
+    {atalho::F1, Area::Tipificacao, true, &ParametrosEstacao::linhaClassificacaoVisivel, nullptr,
+     SemBrinco::VoltaAoBrinco, &CheckpointController::entrarTipificacao},
+    {atalho::F2, Area::Brinco, true, nullptr, nullptr, SemBrinco::Segue,
+     &CheckpointController::entrarBrinco},
+    {atalho::F3, Area::Lote, true, nullptr, nullptr, SemBrinco::Segue,
+     &CheckpointController::entrarLote},
+    {atalho::F4, Area::Cracha, true, nullptr, nullptr, SemBrinco::Segue,
+     &CheckpointController::entrarCracha},
+    {atalho::F5, Area::Sexo, true, nullptr, nullptr, SemBrinco::Avisa,
+     &CheckpointController::entrarSexo},
+    {atalho::F6, Area::Idade, true, nullptr, nullptr, SemBrinco::VoltaAoBrinco,
+     &CheckpointController::entrarIdade},
+    {atalho::F7, Area::Raca, true, nullptr, nullptr, SemBrinco::VoltaAoBrinco,
+     &CheckpointController::entrarRaca},
+    {atalho::F8, Area::Desclassificacao, false, nullptr, nullptr, SemBrinco::VoltaAoBrinco,
+     &CheckpointController::entrarDesclassificacao},
+    {atalho::F9, Area::Genero, true, &ParametrosEstacao::areaGeneroVisivel,
+     &CheckpointController::idadeConhecida, SemBrinco::VoltaAoBrinco,
+     &CheckpointController::entrarGenero},
+    {atalho::F10, Area::Carimbo, true, &ParametrosEstacao::areaCarimboVisivel, nullptr,
+     SemBrinco::VoltaAoBrinco, &CheckpointController::entrarCarimbo},
+    {atalho::F11, Area::Qualidade, true, &ParametrosEstacao::linhaClassificacaoVisivel, nullptr,
+     SemBrinco::VoltaAoBrinco, &CheckpointController::entrarQualidade},
+    {atalho::F12, Area::Confirma, false, nullptr, nullptr, SemBrinco::Segue, nullptr},
+    {atalho::Inicial, Area::Lote, true, nullptr, nullptr, SemBrinco::Segue,
+     &CheckpointController::entrarInicio},
+    {atalho::ProximoAnimal, Area::Brinco, true, nullptr, nullptr, SemBrinco::Segue,
+     &CheckpointController::entrarProximoAnimal},
+};
+
+const CheckpointController::Atalho* CheckpointController::atalhoDoCodigo(int codigo) {
+    for (const Atalho& a : kAtalhos)
+        if (a.codigo == codigo) return &a;
+    return nullptr;
+}
 
 CheckpointController::CheckpointController(CheckpointView& v)
     : view(v),
@@ -186,7 +224,8 @@ void CheckpointController::DesativarCampos() {
 // Greys every area; the main message turns white unless the caller keeps the colour of a
 // message it has just written (a refusal stays red).
 void CheckpointController::desativarCampos(bool mensagemBranca) {
-    for (const AtalhoArea& a : kAtalhos) view.destacarAtalho(a.area, false);
+    for (const Atalho& a : kAtalhos)
+        if (tecla::funcao(a.codigo)) view.destacarAtalho(a.area, false);
     for (Area area :
          {Area::Brinco, Area::Cracha, Area::RFID, Area::Sexo, Area::Idade, Area::Raca, Area::Genero,
           Area::Carimbo, Area::Desclassificacao, Area::Tipificacao, Area::Qualidade})
@@ -202,10 +241,7 @@ void CheckpointController::DestacarAtalhos() {
                       Area::Confirma, Area::Genero})
         view.destacarAtalho(area, false);
     const int codigo = operacaoTela.atalhoAcionado;
-    // The screen's start attends the lot, the next animal its ear tag.
-    const AtalhoArea* acionado = atalhoDoCodigo(codigo == atalho::Inicial         ? atalho::F3
-                                                : codigo == atalho::ProximoAnimal ? atalho::F2
-                                                                                  : codigo);
+    const Atalho* acionado = atalhoDoCodigo(codigo);
     std::optional<Area> destaque;
     if (acionado && acionado->destacada)
         destaque = acionado->area;
@@ -302,200 +338,208 @@ void CheckpointController::reentrarCampo() {
 void CheckpointController::AcionarAtalho() {
     FecharListas();
     desativarCampos(!manterCorMensagem_);
-    auto& op = operacaoTela;
-    bool parouAntes = false;
-    switch (op.atalhoAcionado) {
-        case atalho::Inicial:
-            op.leuCracha = false;
-            LimparAnimal();
-            leituraBrinco.LimparIdentificadorRFID();
-            op.atalhoAcionado = atalho::F3;
-            op.selecionouLoteAbate = false;
-            for (Campo campo : {Campo::SeqLote, Campo::Quantidade, Campo::Habilitacao})
-                view.definirTexto(campo, "?");
-            if (!ehPseudoBrinco(vDIAOld)) {
-                view.definirTexto(Campo::Brinco, "?");
-                limparCamposDoAnimal();
-            }
-            break;
-        case atalho::ProximoAnimal:
-            op.leuCracha = false;
-            view.mensagem("", Cor::Branco);
-            view.mensagemTecnica("", Cor::Vermelho);
-            LimparAnimal();
-            view.definirTexto(Campo::Brinco, "?");
-            view.mostrarAviso(Aviso::AguardandoBrinco, true);
-            limparCamposDoAnimal();
-            if (Parametros.utilizaSeqLoteAutomatica == Value(1))
-                lote.SelecionarLoteEscala();
-            else
-                lote.RecarregarLote();
-            lote.mostrarValoresLote();
-            lote.CalcularSequenciaAbate();
-            if (lote.loteEsgotado())
-                view.mensagem("LOTE ENCERRADO!", Cor::Vermelho);
-            else if (op.selecionouLoteAbate)
-                view.mensagem("Aguardando Leitura do BRINCO!", Cor::Branco);
-            op.leuCracha = false;
-            op.atalhoAcionado = atalho::F2;
-            break;
-        case atalho::F1:
-        case atalho::F11: {
-            if (!(Parametros.NaoAlteraClassifPontoAnt == Value(1))) {
-                parouAntes = true;
-                break;
-            }
-            if (!exigirBrinco(kPrecisaBrinco)) break;
-            const bool tipificacao = op.atalhoAcionado == atalho::F1;
-            if (tipificacao)
-                regras.CarregarListaTipificacao();
-            else
-                regras.CarregarListaQualidade();
-            view.mensagemTecnica("", Cor::Vermelho);
-            const Area area = tipificacao ? Area::Tipificacao : Area::Qualidade;
-            view.habilitarArea(area, true);
-            view.focar(area, false);
-            if (tipificacao)
-                regras.AplicarTipificacao();
-            else
-                regras.AplicarQualidade();
-            break;
-        }
-        case atalho::F2:
-            if (op.selecionouLoteAbate) {
-                view.mostrarAviso(Aviso::AguardandoBrinco, false);
-                view.habilitarArea(Area::Brinco, true);
-                view.focar(Area::Brinco, true);
-            } else {
-                op.atalhoAcionado = atalho::F3;
-                view.mensagem("Selecione o Lote para informar o Brinco!", Cor::Branco);
-            }
-            break;
-        case atalho::F3:
-            view.mensagem("", Cor::Branco);
-            view.mensagemTecnica("", Cor::Vermelho);
-            if (Parametros.utilizaSeqLoteAutomatica == Value(1)) {
-                lote.SelecionarLoteEscala();
-                view.mensagem("Está parametrizado para seguir a sequência da ESCALA DE ABATE.",
-                              Cor::Branco);
-            } else {
-                lote.SelecionarLote();
-            }
-            if (op.selecionouLoteAbate && !(Parametros.tipo_leitor == Value("L"))) {
-                op.atalhoAcionado = atalho::F2;
-                view.mostrarAviso(Aviso::AguardandoBrinco, true);
-                lote.CalcularSequenciaAbate();
-                view.definirTexto(Campo::Brinco, "?");
-                limparCamposDoAnimal();
-            }
-            lote.mostrarValoresLote();
-            if (!RegistroAbate.idLoteAbate.isNull())
-                regras.CarregarListaCarimbo(RegistroAbate.idLoteAbate);
-            RegistroAbate.id_recebimento_gado = {};
-            break;
-        case atalho::F4:
-            if (Parametros.pontoLeituraCracha == Value(1)) {
-                if (Parametros.metodoIdentificaAnimalAbate == Value("C")) {
-                    if (!exigirBrinco("É necessário LER O BRINCO antes!")) break;
-                    view.habilitarArea(Area::Cracha, true);
-                    view.focar(Area::Cracha, true);
-                } else if (Parametros.metodoIdentificaAnimalAbate == Value("E")) {
-                    view.mensagem("A Etiqueta será impressa ao CONFIRMAR com F12!", Cor::Branco);
-                }
-            } else if (Parametros.metodoIdentificaAnimalAbate == Value("C")) {
-                view.notificar("O Crachá será lido no 2º Ponto de Controle!", 15, false);
-                if (op.leuBrinco) {
-                    op.atalhoAcionado = atalho::F5;
-                } else {
-                    op.atalhoAcionado = atalho::F2;
-                    view.mensagem("É necessário LER O BRINCO antes!", Cor::Branco);
-                }
-            } else {
-                view.mensagem("A Etiqueta será impressa no 2º PONTO!", Cor::Branco);
-            }
-            break;
-        case atalho::F5:
-            if (!op.leuBrinco) {
-                view.mensagem(kPrecisaBrinco, Cor::Branco);
-                break;
-            }
-            view.habilitarArea(Area::Sexo, true);
-            view.focar(Area::Sexo, false);
-            RegistroAbate.sexo.value =
-                RegistroAbate.sexo.value == Value("F") ? Value("M") : Value("F");
-            view.definirTexto(Campo::Sexo, RegistroAbate.sexo.value.toString());
-            regras.ClassificarSexo();
-            break;
-        case atalho::F6:
-            if (!exigirBrinco(kPrecisaBrinco)) break;
-            view.habilitarArea(Area::Idade, true);
-            view.focar(Area::Idade, true);
-            regras.ClassificarIdade();
-            break;
-        case atalho::F7:
-            if (!exigirBrinco(kPrecisaBrinco)) break;
-            view.habilitarArea(Area::Raca, true);
-            view.focar(Area::Raca, false);
-            regras.ClassificarRaca();
-            break;
-        case atalho::F8:
-            if (!exigirBrinco(kPrecisaBrinco)) break;
-            view.habilitarArea(Area::Desclassificacao, true);
-            view.focar(Area::Desclassificacao, false);
-            view.abrirListaMotivos(!view.listaMotivosAberta());
-            if (RegistroAbate.anomalias.desclassificadoCanaleta)
-                view.definirTextoMotivos(Parametros.motivoDesclassificacaoCanaleta.toString());
-            else
-                regras.DesmarcarMotivos();
-            regras.MarcarDesclassificacaoManual();
-            break;
-        case atalho::F9: {
-            const std::string idade = aparar(view.texto(Campo::Idade));
-            if (!parametrosEstacao.areaGeneroVisivel()) {
-                parouAntes = true;
-                break;
-            }
-            if (idade.empty()) {
-                op.atalhoAcionado = atalho::F6;
-                view.mensagemTecnica("É necessário informar a Idade antes !", Cor::Branco, 15);
-                break;
-            }
-            if (!regras.ExisteCodigoIdade(idade)) {
-                op.atalhoAcionado = atalho::F6;
-                view.mensagemTecnica("IDADE informada não cadastrada!!", Cor::Branco, 15);
-                break;
-            }
-            if (!exigirBrinco(kPrecisaBrinco)) break;
-            regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
-            view.mensagemTecnica("", Cor::Vermelho);
-            view.habilitarArea(Area::Genero, true);
-            view.focar(Area::Genero, false);
-            regras.AplicarGenero();
-            break;
-        }
-        case atalho::F10:
-            if (!parametrosEstacao.areaCarimboVisivel()) {
-                parouAntes = true;
-                break;
-            }
-            if (!exigirBrinco(kPrecisaBrinco)) break;
-            view.habilitarArea(Area::Carimbo, true);
-            if (view.quantidadeItens(Lista::Carimbo) == 1) {
-                view.selecionarItem(Lista::Carimbo, 0);
-                regras.AplicarCarimbo();
-                view.definirTeclasTela(true);
-            }
-            view.focar(Area::Carimbo, false);
-            regras.AplicarCarimbo();
-            break;
-        default:
-            break;
+    if (const Atalho* a = atalhoDoCodigo(operacaoTela.atalhoAcionado)) {
+        // The area of a shortcut is not on this station's screen: nothing else happens.
+        if (a->naTela && !(parametrosEstacao.*a->naTela)()) return;
+        if (podeEntrar(*a) && a->entrar) (this->*a->entrar)();
     }
-    if (parouAntes) return;
     regras.PintarDesclassificacoes();
     AtualizarConfirmacao();
-    if (op.atalhoAcionado == atalho::F12) Confirmar();
+    if (operacaoTela.atalhoAcionado == atalho::F12) Confirmar();
     view.processarPinturas();
+}
+
+// What the shortcut needs first; false, with the message written, when it is missing.
+bool CheckpointController::podeEntrar(const Atalho& a) {
+    if (a.requisito && !(this->*a.requisito)()) return false;
+    switch (a.semBrinco) {
+        case SemBrinco::Segue:
+            return true;
+        case SemBrinco::VoltaAoBrinco:
+            return exigirBrinco(kPrecisaBrinco);
+        case SemBrinco::Avisa:
+            if (!operacaoTela.leuBrinco) view.mensagem(kPrecisaBrinco, Cor::Branco);
+            return operacaoTela.leuBrinco;
+    }
+    return true;
+}
+
+void CheckpointController::habilitarEFocar(Area area, bool selecionar) {
+    view.habilitarArea(area, true);
+    view.focar(area, selecionar);
+}
+
+void CheckpointController::entrarInicio() {
+    auto& op = operacaoTela;
+    op.leuCracha = false;
+    LimparAnimal();
+    leituraBrinco.LimparIdentificadorRFID();
+    op.atalhoAcionado = atalho::F3;
+    op.selecionouLoteAbate = false;
+    for (Campo campo : {Campo::SeqLote, Campo::Quantidade, Campo::Habilitacao})
+        view.definirTexto(campo, "?");
+    if (!ehPseudoBrinco(vDIAOld)) {
+        view.definirTexto(Campo::Brinco, "?");
+        limparCamposDoAnimal();
+    }
+}
+
+void CheckpointController::entrarProximoAnimal() {
+    auto& op = operacaoTela;
+    op.leuCracha = false;
+    view.mensagem("", Cor::Branco);
+    view.mensagemTecnica("", Cor::Vermelho);
+    LimparAnimal();
+    view.definirTexto(Campo::Brinco, "?");
+    view.mostrarAviso(Aviso::AguardandoBrinco, true);
+    limparCamposDoAnimal();
+    if (Parametros.utilizaSeqLoteAutomatica == Value(1))
+        lote.SelecionarLoteEscala();
+    else
+        lote.RecarregarLote();
+    lote.mostrarValoresLote();
+    lote.CalcularSequenciaAbate();
+    if (lote.loteEsgotado())
+        view.mensagem("LOTE ENCERRADO!", Cor::Vermelho);
+    else if (op.selecionouLoteAbate)
+        view.mensagem("Aguardando Leitura do BRINCO!", Cor::Branco);
+    op.leuCracha = false;
+    op.atalhoAcionado = atalho::F2;
+}
+
+void CheckpointController::entrarTipificacao() {
+    regras.CarregarListaTipificacao();
+    view.mensagemTecnica("", Cor::Vermelho);
+    habilitarEFocar(Area::Tipificacao, false);
+    regras.AplicarTipificacao();
+}
+
+void CheckpointController::entrarQualidade() {
+    regras.CarregarListaQualidade();
+    view.mensagemTecnica("", Cor::Vermelho);
+    habilitarEFocar(Area::Qualidade, false);
+    regras.AplicarQualidade();
+}
+
+void CheckpointController::entrarBrinco() {
+    if (operacaoTela.selecionouLoteAbate) {
+        view.mostrarAviso(Aviso::AguardandoBrinco, false);
+        habilitarEFocar(Area::Brinco, true);
+    } else {
+        operacaoTela.atalhoAcionado = atalho::F3;
+        view.mensagem("Selecione o Lote para informar o Brinco!", Cor::Branco);
+    }
+}
+
+void CheckpointController::entrarLote() {
+    auto& op = operacaoTela;
+    view.mensagem("", Cor::Branco);
+    view.mensagemTecnica("", Cor::Vermelho);
+    if (Parametros.utilizaSeqLoteAutomatica == Value(1)) {
+        lote.SelecionarLoteEscala();
+        view.mensagem("Está parametrizado para seguir a sequência da ESCALA DE ABATE.",
+                      Cor::Branco);
+    } else {
+        lote.SelecionarLote();
+    }
+    if (op.selecionouLoteAbate && !(Parametros.tipo_leitor == Value("L"))) {
+        op.atalhoAcionado = atalho::F2;
+        view.mostrarAviso(Aviso::AguardandoBrinco, true);
+        lote.CalcularSequenciaAbate();
+        view.definirTexto(Campo::Brinco, "?");
+        limparCamposDoAnimal();
+    }
+    lote.mostrarValoresLote();
+    if (!RegistroAbate.idLoteAbate.isNull())
+        regras.CarregarListaCarimbo(RegistroAbate.idLoteAbate);
+    RegistroAbate.id_recebimento_gado = {};
+}
+
+// The badge is read at this checkpoint or at the second one; a label instead of a badge is
+// printed by the confirmation.
+void CheckpointController::entrarCracha() {
+    auto& op = operacaoTela;
+    if (Parametros.pontoLeituraCracha == Value(1)) {
+        if (Parametros.metodoIdentificaAnimalAbate == Value("C")) {
+            if (!exigirBrinco("É necessário LER O BRINCO antes!")) return;
+            habilitarEFocar(Area::Cracha, true);
+        } else if (Parametros.metodoIdentificaAnimalAbate == Value("E")) {
+            view.mensagem("A Etiqueta será impressa ao CONFIRMAR com F12!", Cor::Branco);
+        }
+    } else if (Parametros.metodoIdentificaAnimalAbate == Value("C")) {
+        view.notificar("O Crachá será lido no 2º Ponto de Controle!", 15, false);
+        if (op.leuBrinco) {
+            op.atalhoAcionado = atalho::F5;
+        } else {
+            op.atalhoAcionado = atalho::F2;
+            view.mensagem("É necessário LER O BRINCO antes!", Cor::Branco);
+        }
+    } else {
+        view.mensagem("A Etiqueta será impressa no 2º PONTO!", Cor::Branco);
+    }
+}
+
+// Each F5 turns the sex over.
+void CheckpointController::entrarSexo() {
+    habilitarEFocar(Area::Sexo, false);
+    RegistroAbate.sexo.value = RegistroAbate.sexo.value == Value("F") ? Value("M") : Value("F");
+    view.definirTexto(Campo::Sexo, RegistroAbate.sexo.value.toString());
+    regras.ClassificarSexo();
+}
+
+void CheckpointController::entrarIdade() {
+    habilitarEFocar(Area::Idade, true);
+    regras.ClassificarIdade();
+}
+
+void CheckpointController::entrarRaca() {
+    habilitarEFocar(Area::Raca, false);
+    regras.ClassificarRaca();
+}
+
+void CheckpointController::entrarDesclassificacao() {
+    habilitarEFocar(Area::Desclassificacao, false);
+    view.abrirListaMotivos(!view.listaMotivosAberta());
+    if (RegistroAbate.anomalias.desclassificadoCanaleta)
+        view.definirTextoMotivos(Parametros.motivoDesclassificacaoCanaleta.toString());
+    else
+        regras.DesmarcarMotivos();
+    regras.MarcarDesclassificacaoManual();
+}
+
+// The gender list depends on the age: an age typed and known, or the age is attended.
+bool CheckpointController::idadeConhecida() {
+    const std::string idade = aparar(view.texto(Campo::Idade));
+    if (idade.empty()) {
+        operacaoTela.atalhoAcionado = atalho::F6;
+        view.mensagemTecnica("É necessário informar a Idade antes !", Cor::Branco, 15);
+        return false;
+    }
+    if (!regras.ExisteCodigoIdade(idade)) {
+        operacaoTela.atalhoAcionado = atalho::F6;
+        view.mensagemTecnica("IDADE informada não cadastrada!!", Cor::Branco, 15);
+        return false;
+    }
+    return true;
+}
+
+void CheckpointController::entrarGenero() {
+    regras.CarregarListaGenero(RegistroAbate.idLoteAbate);
+    view.mensagemTecnica("", Cor::Vermelho);
+    habilitarEFocar(Area::Genero, false);
+    regras.AplicarGenero();
+}
+
+// A lot with a single stamp has it chosen at once.
+void CheckpointController::entrarCarimbo() {
+    view.habilitarArea(Area::Carimbo, true);
+    if (view.quantidadeItens(Lista::Carimbo) == 1) {
+        view.selecionarItem(Lista::Carimbo, 0);
+        regras.AplicarCarimbo();
+        view.definirTeclasTela(true);
+    }
+    view.focar(Area::Carimbo, false);
+    regras.AplicarCarimbo();
 }
 
 void CheckpointController::despacharTecla(int codigo) {
@@ -579,31 +623,37 @@ void CheckpointController::pacoteLeitorCodigoBarras(const std::string& pacote) {
     ProcessarLeitura(pacote);
 }
 
-void CheckpointController::depoisDoBrinco() {
-    if (operacaoTela.leuBrinco && Parametros.pontoLeituraCracha == Value(1)) {
-        const bool cracha = Parametros.metodoIdentificaAnimalAbate == Value("C");
-        operacaoTela.atalhoAcionado = (!cracha || operacaoTela.leuCracha) ? atalho::F5 : atalho::F4;
-    }
-}
-
 void CheckpointController::ProcessarLeitura(const std::string& bruta) {
     view.mensagem("", Cor::Branco);
     view.mensagemTecnica("", Cor::Vermelho);
     // Every byte that belongs to no well-formed UTF-8 sequence becomes "?", as the readers' code
     // page does with characters it cannot represent, so that no stray byte reaches a statement.
     const std::string leitura = aparar(utf8Valido(bruta, '?'));
-    auto& op = operacaoTela;
-
     const auto comando = std::find_if(std::begin(kComandos), std::end(kComandos),
                                       [&](const Comando& c) { return leitura == c.texto; });
+    if (comando != std::end(kComandos)) {
+        operacaoTela.atalhoAcionado = comando->codigo;
+        AcionarAtalho();
+    } else if (!lerComandoComValor(leitura)) {
+        // An ambiguous short number abandons the whole reading: nothing else runs.
+        if (!leituraBrinco.LerIdentificacao(leitura)) return;
+    }
+    // The message lines were cleared at the start: whatever this reading wrote keeps its colour.
+    desativarCampos(false);
+    regras.PintarDesclassificacoes();
+    AtualizarConfirmacao();
+}
+
+// A scanned command with a value (sex, age, race, typification, quality, gender, a manual
+// reason or an ear tag): its field is attended and the value entered. False when the reading is
+// none of them.
+bool CheckpointController::lerComandoComValor(const std::string& leitura) {
+    auto& op = operacaoTela;
     const std::string resto1 = leitura.size() > 1 ? leitura.substr(1) : std::string();
     const std::string resto2 = leitura.size() > 2 ? leitura.substr(2) : std::string();
     const char primeiro = leitura.empty() ? '\0' : leitura[0];
     const char segundo = leitura.size() > 1 ? leitura[1] : '\0';
-    if (comando != std::end(kComandos)) {
-        op.atalhoAcionado = comando->codigo;
-        AcionarAtalho();
-    } else if (primeiro == 'S' && segundo != 'B') {
+    if (primeiro == 'S' && segundo != 'B') {
         op.atalhoAcionado = atalho::F5;
         AcionarAtalho();
         if (const auto valor = valorDoComando(resto1)) {
@@ -645,30 +695,11 @@ void CheckpointController::ProcessarLeitura(const std::string& bruta) {
     } else if (leitura.rfind("BC", 0) == 0) {
         op.atalhoAcionado = atalho::F2;
         AcionarAtalho();
-        view.definirTexto(Campo::Brinco, resto2);
-        leituraBrinco.LerBrinco(resto2);
-        depoisDoBrinco();
+        leituraBrinco.LerBrincoNoCampo(resto2);
     } else {
-        const std::optional<std::string> normalizada = leituraBrinco.NormalizarBrinco(leitura);
-        // An ambiguous short number abandons the whole reading: nothing else runs.
-        if (!normalizada) return;
-        const std::string& identificacao = *normalizada;
-        if (!aparar(identificacao).empty()) {
-            if (op.atalhoAcionado == atalho::F2) {
-                view.definirTexto(Campo::Brinco, identificacao);
-                leituraBrinco.LerBrinco(identificacao);
-                depoisDoBrinco();
-            } else if (op.atalhoAcionado == atalho::F4) {
-                view.definirTexto(Campo::Cracha, identificacao);
-                leituraBrinco.LerCracha(identificacao);
-                if (op.leuCracha) op.atalhoAcionado = atalho::F5;
-            }
-        }
+        return false;
     }
-    // The message lines were cleared at the start: whatever this reading wrote keeps its colour.
-    desativarCampos(false);
-    regras.PintarDesclassificacoes();
-    AtualizarConfirmacao();
+    return true;
 }
 
 void CheckpointController::ValidarDigitacao() {
@@ -748,38 +779,46 @@ bool CheckpointController::teclaCampo(Area area, const Tecla& t, char32_t caract
                 return true;
             }
             return false;
-        case Area::Sexo: {
-            if (despacha) {
-                view.definirTeclasTela(true);
-                if (Parametros.modoDesclassificacaoRastreab == Value(2)) regras.ClassificarSexo();
-                despacharTecla(t.codigo);
-                return true;
-            }
-            if (caractere == U'\b' || t.codigo == tecla::Backspace) return false;
-            char32_t letra = caractere;
-            if (letra >= U'a' && letra <= U'z') letra -= 32;
-            if (letra == U'M' || letra == U'F') {
-                const std::string sexo(1, char(letra));
-                view.definirTexto(Campo::Sexo, sexo);
-                RegistroAbate.sexo.value = sexo;
-            }
-            return true;
-        }
+        case Area::Sexo:
+            return teclaSexo(t, caractere);
         case Area::Idade:
-            if (despacha) {
-                view.definirTeclasTela(true);
-                if (Parametros.modoDesclassificacaoRastreab == Value(2))
-                    regras.ClassificarIdade();
-                else
-                    regras.BuscarFaixaIdade();
-                despacharTecla(t.codigo);
-                return true;
-            }
-            return (caractere >= U'A' && caractere <= U'Z') ||
-                   (caractere >= U'a' && caractere <= U'z');
+            return teclaIdade(t, caractere);
         default:
             return false;
     }
+}
+
+// The sex field takes M and F only, in either case, and classifies the sex on leaving.
+bool CheckpointController::teclaSexo(const Tecla& t, char32_t caractere) {
+    if (t.codigo == tecla::Enter || tecla::funcao(t.codigo)) {
+        view.definirTeclasTela(true);
+        if (Parametros.modoDesclassificacaoRastreab == Value(2)) regras.ClassificarSexo();
+        despacharTecla(t.codigo);
+        return true;
+    }
+    if (caractere == U'\b' || t.codigo == tecla::Backspace) return false;
+    char32_t letra = caractere;
+    if (letra >= U'a' && letra <= U'z') letra -= 32;
+    if (letra == U'M' || letra == U'F') {
+        const std::string sexo(1, char(letra));
+        view.definirTexto(Campo::Sexo, sexo);
+        RegistroAbate.sexo.value = sexo;
+    }
+    return true;
+}
+
+// The age field takes no letter, and classifies the age (or finds its band) on leaving.
+bool CheckpointController::teclaIdade(const Tecla& t, char32_t caractere) {
+    if (t.codigo == tecla::Enter || tecla::funcao(t.codigo)) {
+        view.definirTeclasTela(true);
+        if (Parametros.modoDesclassificacaoRastreab == Value(2))
+            regras.ClassificarIdade();
+        else
+            regras.BuscarFaixaIdade();
+        despacharTecla(t.codigo);
+        return true;
+    }
+    return (caractere >= U'A' && caractere <= U'Z') || (caractere >= U'a' && caractere <= U'z');
 }
 
 void CheckpointController::aoMudarTexto(Area area) {

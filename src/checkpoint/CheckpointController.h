@@ -159,11 +159,36 @@ class CheckpointController : public CheckpointState,
     void EmitirEtiquetaCouro() override { etiquetas.EmitirEtiquetaCouro(); }
 
   private:
+    // The dispatcher's table: per shortcut, its area, when the area is on the screen, what it
+    // needs first and what entering it does.
+    struct Atalho;
+    static const Atalho kAtalhos[];
+    static const Atalho* atalhoDoCodigo(int codigo);
+    bool podeEntrar(const Atalho& atalho);
+    void habilitarEFocar(Area area, bool selecionar);
+    // The shortcuts' entries.
+    void entrarInicio();
+    void entrarProximoAnimal();
+    void entrarTipificacao();
+    void entrarQualidade();
+    void entrarBrinco();
+    void entrarLote();
+    void entrarCracha();
+    void entrarSexo();
+    void entrarIdade();
+    void entrarRaca();
+    void entrarDesclassificacao();
+    bool idadeConhecida();
+    void entrarGenero();
+    void entrarCarimbo();
+
     void desativarCampos(bool mensagemBranca);
     void limparCamposDoAnimal();
     bool exigirBrinco(const char* mensagem, int atalhoSeFaltar = 113);
-    void depoisDoBrinco();
+    bool lerComandoComValor(const std::string& leitura);
     void despacharTecla(int codigo);
+    bool teclaSexo(const Tecla& tecla, char32_t caractere);
+    bool teclaIdade(const Tecla& tecla, char32_t caractere);
     void reentrarCampo() override;
 
     bool manterCorMensagem_ = false;  // set while reentrarCampo runs the dispatcher

@@ -106,6 +106,32 @@ std::optional<std::string> LeituraBrinco::NormalizarBrinco(const std::string& br
     return resultado;
 }
 
+bool LeituraBrinco::LerIdentificacao(const std::string& leitura) {
+    auto& op = tela.operacaoTela;
+    const std::optional<std::string> normalizada = NormalizarBrinco(leitura);
+    if (!normalizada) return false;
+    const std::string& identificacao = *normalizada;
+    if (aparar(identificacao).empty()) return true;
+    if (op.atalhoAcionado == atalho::F2) {
+        LerBrincoNoCampo(identificacao);
+    } else if (op.atalhoAcionado == atalho::F4) {
+        view.definirTexto(Campo::Cracha, identificacao);
+        LerCracha(identificacao);
+        if (op.leuCracha) op.atalhoAcionado = atalho::F5;
+    }
+    return true;
+}
+
+void LeituraBrinco::LerBrincoNoCampo(const std::string& brinco) {
+    auto& op = tela.operacaoTela;
+    view.definirTexto(Campo::Brinco, brinco);
+    LerBrinco(brinco);
+    if (op.leuBrinco && tela.Parametros.pontoLeituraCracha == Value(1)) {
+        const bool cracha = tela.Parametros.metodoIdentificaAnimalAbate == Value("C");
+        op.atalhoAcionado = (!cracha || op.leuCracha) ? atalho::F5 : atalho::F4;
+    }
+}
+
 void LeituraBrinco::lerDia(const std::string& brinco) {
     auto& dia = tela.RegistroAbate.DIA;
     Query q(conexaoPrincipal(), R"(

@@ -40,6 +40,12 @@ class LeituraBrinco {
     // The identification a reading stands for; nullopt when an ambiguous short number makes the
     // operator type the whole ear tag (the reading is abandoned).
     std::optional<std::string> NormalizarBrinco(const std::string& leitura);
+    // A reading for the field attended, the ear tag's (normalised) or the badge's; false when an
+    // ambiguous short number abandons it.
+    bool LerIdentificacao(const std::string& leitura);
+    // An ear tag shown in its field and checked; where the badge is read at this checkpoint, the
+    // badge (when still to read) or the sex is attended next.
+    void LerBrincoNoCampo(const std::string& brinco);
     void LerBrinco(const std::string& brinco);
     void LerCracha(const std::string& cracha);
     void ProcessarLeituraRFID(const std::string& leitura);
