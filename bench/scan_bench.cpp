@@ -62,7 +62,7 @@ void BM_LeituraBrinco(benchmark::State& state, Caso caso) {
         tela.FormKeyDown(Tecla{'D', true, true});
         view.loteDesejado = lote.campo("ID_LOTE_ABATE");
         tela.FormKeyDown(Tecla{atalho::F3});
-        if (!tela.operacaoTela.selecionouLoteAbate || tela.loteEsgotado())
+        if (!tela.operacaoTela.selecionouLoteAbate || tela.lote.loteEsgotado())
             state.SkipWithError("the lot could not be selected");
     }
 

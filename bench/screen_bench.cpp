@@ -223,7 +223,7 @@ std::string escolherLoteNaTela(TF_PontoControleRastreabilidade1& tela, const Res
     tecla(&tela, Qt::Key_F3);
     assentar();
     if (!operador.inesperado.empty()) return "unexpected dialog: " + operador.inesperado;
-    if (!tela.controlador().operacaoTela.selecionouLoteAbate || tela.controlador().loteEsgotado())
+    if (!tela.controlador().operacaoTela.selecionouLoteAbate || tela.controlador().lote.loteEsgotado())
         return "the lot could not be selected";
     return {};
 }

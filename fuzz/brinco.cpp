@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     tela.operacaoTela.atalhoAcionado = campoBrinco ? zanto::atalho::F2 : zanto::atalho::F4;
     try {
         // In the ear-tag field a 15-character number always gets its leading "0".
-        const auto brinco = tela.NormalizarBrinco(leitura);
+        const auto brinco = tela.leituraBrinco.NormalizarBrinco(leitura);
         if (campoBrinco && brinco && brinco->size() == 15) std::abort();
     } catch (const std::runtime_error&) {
     }
-    (void)tela.NormalizarTagRFID(leitura);
+    (void)tela.leituraBrinco.NormalizarTagRFID(leitura);
     return 0;
 }

@@ -8,7 +8,10 @@
 #include "checkpoint/DiarioEstacao.h"
 #include "checkpoint/FilaLeituras.h"
 #include "checkpoint/ImpressaoEtiquetas.h"
+#include "checkpoint/LeituraBrinco.h"
 #include "checkpoint/LinhaEstado.h"
+#include "checkpoint/LoteSequencia.h"
+#include "checkpoint/ParametrosEstacao.h"
 #include "checkpoint/RegistroEventos.h"
 #include "system/Query.h"
 #include "registration/PassosDialogo.h"
@@ -34,11 +37,12 @@ inline constexpr int Backspace = 8;
 inline bool funcao(int codigo) { return codigo >= 112 && codigo <= 123; }
 }  // namespace tecla
 
-// The checkpoint screen's dialogue: parameters, lot and sequence, the input flow driven by
-// function keys and readers, and the ear-tag and badge validation. It holds the screen's state
-// records and drives the view; the registration rules it owns hold the classification,
-// disqualification and confirmation, and return what a confirmation or a list key came to, which
-// the controller turns into the screen's next step.
+// The checkpoint screen's dialogue: its life cycle and the input flow driven by function keys,
+// fields and readers. It holds the screen's state records and drives the view; the parts it owns
+// do one job each: the station's parameters and the layout they switch, the lot and sequence,
+// the ear-tag, badge and RFID reading, and the registration rules (classification,
+// disqualification and confirmation), which return what a confirmation or a list key came to,
+// which the controller turns into the screen's next step.
 class CheckpointController : public CheckpointState, public PassosDialogo, public PassosConfirmacao {
     CheckpointView& view;  // the screen it drives; first, as the parts below are given it
 
@@ -60,6 +64,20 @@ class CheckpointController : public CheckpointState, public PassosDialogo, publi
     ImpressaoEtiquetas etiquetas{*this, view};
     // A confirmation's outcome on the screen.
     ConfirmacaoNaTela confirmacao{*this, view, regras, *this};
+
+    // Company and station parameters, the layout they switch and the screen's set-up lists.
+    ParametrosEstacao parametrosEstacao{*this, view, Layout_EXP_GRF};
+    // Slaughter date, lot and sequence.
+    LoteSequencia lote{*this, view, regras,
+                       PassosLote{[this] { AcionarAtalho(); }, [this] { LimparAnimal(); },
+                                  [this] { LimparIdentificadorRFID(); },
+                                  [this] { AtualizarSequenciasGeradas(); }}};
+    // Ear tag, badge and RFID tag as they are read.
+    LeituraBrinco leituraBrinco{
+        *this, view, regras, lote, parametrosEstacao,
+        PassosLeituraBrinco{[this] { AcionarAtalho(); }, [this] { reentrarCampo(); },
+                            [this] { DesativarCampos(); }, [this] { AtualizarConfirmacao(); },
+                            [this] { LimparAnimal(); }}};
 
     // The tool bar's label buttons.
     void emitirSegundaVia() { etiquetas.btnSegundaViaClick(); }
@@ -91,21 +109,14 @@ class CheckpointController : public CheckpointState, public PassosDialogo, publi
     void FormShow();
     void FormClose();
 
-    // Company and station parameters, and the layout they switch.
-    void CarregarParametros();
-    void AjustarLayout();
-    void ExibirQuadroSequencias();
-    void AtualizarSequenciasGeradas() override;
-    bool integracaoPlataformaConfigurada() override;
-    bool consultaPlataformaAberta() const { return Q_TestaMetodo.has_value(); }
-
-    // Slaughter lot and sequence.
-    void alterarDataAbate();  // Shift+Ctrl+D
-    void SelecionarLote();
-    void SelecionarLoteEscala();
-    void RecarregarLote();
-    void CalcularSequenciaAbate() override;
-    bool loteEsgotado() const;
+    // What the rules and the parts ask of the dialogue that its parts answer.
+    void AtualizarSequenciasGeradas() override { parametrosEstacao.AtualizarSequenciasGeradas(); }
+    bool integracaoPlataformaConfigurada() override {
+        return parametrosEstacao.integracaoPlataformaConfigurada();
+    }
+    void CalcularSequenciaAbate() override { lote.CalcularSequenciaAbate(); }
+    bool VerificarTagRFIDLote() override { return leituraBrinco.VerificarTagRFIDLote(); }
+    void LimparIdentificadorRFID() override { leituraBrinco.LimparIdentificadorRFID(); }
 
     // The input flow.
     // F12, the scanned confirm command and the Confirm button.
@@ -146,47 +157,44 @@ class CheckpointController : public CheckpointState, public PassosDialogo, publi
     void aoFecharMotivos() { regras.motivosManuais.DblkDesclassificacaoCloseUp(); }
     void teclaMotivos(int codigoTecla);
 
-    // Ear tag and badge validation.
-    // The identification a reading stands for; nullopt when an ambiguous short number makes the
-    // operator type the whole ear tag (the reading is abandoned).
-    std::optional<std::string> NormalizarBrinco(const std::string& leitura);
-    void LerBrinco(const std::string& brinco);
-    void LerCracha(const std::string& cracha);
-    void ProcessarLeituraRFID(const std::string& leitura);
-    std::string NormalizarTagRFID(const std::string& leitura) const;
-    bool VerificarTagRFIDLote() override;
-    void LimparIdentificadorRFID() override;
-
     // Labels.
     void EmitirEtiquetaIdentificacao() override { etiquetas.EmitirEtiquetaIdentificacao(); }
     void EmitirEtiquetaCouro() override { etiquetas.EmitirEtiquetaCouro(); }
 
   private:
-    void abrirConsultaPlataforma();
-    void aquecerPlataforma();
-    void carregarListaRacas();
-    void carregarLegendaIdade();
-    void reabrirConsultaGraficos();
-    void mostrarLinhaClassificacao();
+    // The dispatcher's table: per shortcut, its area, when the area is on the screen, what it
+    // needs first and what entering it does.
+    struct Atalho;
+    static const Atalho kAtalhos[];
+    static const Atalho* atalhoDoCodigo(int codigo);
+    bool podeEntrar(const Atalho& atalho);
+    void habilitarEFocar(Area area, bool selecionar);
+    // The shortcuts' entries.
+    void entrarInicio();
+    void entrarProximoAnimal();
+    void entrarTipificacao();
+    void entrarQualidade();
+    void entrarBrinco();
+    void entrarLote();
+    void entrarCracha();
+    void entrarSexo();
+    void entrarIdade();
+    void entrarRaca();
+    void entrarDesclassificacao();
+    bool idadeConhecida();
+    void entrarGenero();
+    void entrarCarimbo();
 
     void desativarCampos(bool mensagemBranca);
     void limparCamposDoAnimal();
-    void mostrarValoresLote();
-    void copiarLote(const ResultSet& lote, bool comIdLote);
     bool exigirBrinco(const char* mensagem, int atalhoSeFaltar = 113);
-    void depoisDoBrinco();
+    bool lerComandoComValor(const std::string& leitura);
     void despacharTecla(int codigo);
-    LayoutGeneroCarimbo layoutGeneroCarimbo() const;
-    bool areaGeneroVisivel() const;
-    bool areaCarimboVisivel() const;
-    void lerDia(const std::string& brinco);
-    void verificarCurral(const std::string& brinco);
+    bool teclaSexo(const Tecla& tecla, char32_t caractere);
+    bool teclaIdade(const Tecla& tecla, char32_t caractere);
     void reentrarCampo();
-    std::optional<std::string> resolverNumeroCurto(const std::string& leitura);
 
-    std::optional<ResultSet> Q_TestaMetodo;
     bool manterCorMensagem_ = false;  // set while reentrarCampo runs the dispatcher
-    ResultSet Q_Grf;
     void observarConexao();
     TGlobal_Library* observado_ = nullptr;  // the data context whose connection is observed
     int observadorConexao_ = 0;

@@ -143,7 +143,7 @@ TEST_F(DialoguePseudoTag, PseudoTagKeepsThePreviousAnimalsValues) {
     tela.LimparAnimal();
     EXPECT_EQ(view.texto(Campo::Sexo), "F");
     banco.admin("UPDATE zanto_pec.parametros SET limpa_brinco_primeiro_ponto = 1");
-    tela.CarregarParametros();
+    tela.parametrosEstacao.CarregarParametros();
     tela.LimparAnimal();
     EXPECT_EQ(view.texto(Campo::Sexo), "");
 }
@@ -226,7 +226,7 @@ TEST_P(DialogueRfid, DuplicateBlocksConfirmationForTwoSeconds) {
     ler(kBrinco7);
     ler(kCracha);
     ASSERT_TRUE(confirmaHabilitado());
-    tela.ProcessarLeituraRFID(caso.leitura);
+    tela.leituraBrinco.ProcessarLeituraRFID(caso.leitura);
     EXPECT_EQ(view.texto(Campo::RFID), caso.campo);
     EXPECT_EQ(tela.operacaoTela.erroLeituraRFID, caso.recusado);
     EXPECT_EQ(confirmaHabilitado(), !caso.recusado);
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DialogueRfid, LowerCaseTagIsKeptInUpperCase) {
     mostrarEEscolherLote(0);
-    tela.ProcessarLeituraRFID("abc123");
+    tela.leituraBrinco.ProcessarLeituraRFID("abc123");
     EXPECT_EQ(tela.RegistroAbate.tagRFID, Value("ABC123"));
 }
 
@@ -277,7 +277,7 @@ TEST_F(DialogueRfid, InactiveSecondReaderAcceptsAnyTag) {
     mostrarEEscolherLote(0);
     ler(kBrinco7);
     ler(kCracha);
-    tela.ProcessarLeituraRFID("982000000000001");
+    tela.leituraBrinco.ProcessarLeituraRFID("982000000000001");
     EXPECT_FALSE(tela.operacaoTela.erroLeituraRFID);
     EXPECT_TRUE(confirmaHabilitado());
 }

@@ -83,6 +83,53 @@ INSTANTIATE_TEST_SUITE_P(
         SemBrinco{"S1", 116, kPrecisa, "", "?"},
         SemBrinco{"BC0105350001001073", 115, "Brinco OK", "", "0105350001001073"}));
 
+// A shortcut whose area the station's parameters hide stops before its entry: the area stays
+// greyed, nothing is painted and the code stays the key's. Shown, the same key enters its area.
+struct AreaDoAtalho {
+    const char* nome;
+    int atalho;
+    Area area;
+    Value genero, carimbo, classificacao;  // the three parameters of the optional rows
+    bool entra;
+};
+
+class DialogueShortcutArea : public Dialogo, public ::testing::WithParamInterface<AreaDoAtalho> {};
+
+TEST_P(DialogueShortcutArea, EntersOnlyAShownArea) {
+    const AreaDoAtalho& caso = GetParam();
+    mostrarEEscolherLote(0);
+    ler(kBrinco7);
+    ASSERT_TRUE(tela.operacaoTela.leuBrinco) << mensagem();
+    tela.Parametros.informa_genero_primeiro_ponto = caso.genero;
+    tela.Parametros.informar_veiculo_ponto1 = caso.carimbo;
+    tela.Parametros.NaoAlteraClassifPontoAnt = caso.classificacao;
+    const int pinturas = view.pinturas;
+    tecla(caso.atalho);
+    EXPECT_EQ(atalhoAtual(), caso.atalho) << mensagem();
+    EXPECT_EQ(view.areaHabilitada(caso.area), caso.entra);
+    EXPECT_EQ(view.pinturas > pinturas, caso.entra);
+}
+
+std::string nomeDoAtalho(const ::testing::TestParamInfo<AreaDoAtalho>& caso) {
+    return caso.param.nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DialogueShortcutArea,
+    ::testing::Values(
+        AreaDoAtalho{"F1Hidden", atalho::F1, Area::Tipificacao, Value(1), Value(1), Value(0),
+                     false},
+        AreaDoAtalho{"F1Shown", atalho::F1, Area::Tipificacao, Value(1), Value(1), Value(1), true},
+        AreaDoAtalho{"F11Hidden", atalho::F11, Area::Qualidade, Value(1), Value(1), Value(0),
+                     false},
+        AreaDoAtalho{"F11Shown", atalho::F11, Area::Qualidade, Value(1), Value(1), Value(1), true},
+        // Stamp only, then gender only.
+        AreaDoAtalho{"F9Hidden", atalho::F9, Area::Genero, Value(0), Value(1), Value(1), false},
+        AreaDoAtalho{"F9Shown", atalho::F9, Area::Genero, Value(1), Value(0), Value(1), true},
+        AreaDoAtalho{"F10Hidden", atalho::F10, Area::Carimbo, Value(1), Value(0), Value(1), false},
+        AreaDoAtalho{"F10Shown", atalho::F10, Area::Carimbo, Value(0), Value(1), Value(1), true}),
+    nomeDoAtalho);
+
 TEST_F(DialogueCycle, ScannedF3ShowsThePickerAndACancelKeepsTheLot) {
     mostrarEEscolherLote(1);
     ler("F3");  // no answer queued: the picker is cancelled

@@ -137,17 +137,17 @@ TEST_F(Checkpoint, AjustarLayoutDaLinhaGeneroCarimbo) {
     for (const auto& caso : casos) {
         tela.Parametros.informa_genero_primeiro_ponto = caso.genero;
         tela.Parametros.informar_veiculo_ponto1 = caso.carimbo;
-        tela.AjustarLayout();
+        tela.parametrosEstacao.AjustarLayout();
         EXPECT_EQ(view.layoutGeneroCarimbo, caso.esperado)
             << caso.genero.toString() << "/" << caso.carimbo.toString();
     }
     tela.parametroPeriferico.AtivaLeitor2 = 0;
-    tela.AjustarLayout();
+    tela.parametrosEstacao.AjustarLayout();
     EXPECT_FALSE(view.rfidVisivel);
     EXPECT_TRUE(view.botoesOcultos.count(Botao::LeitorRFID));
     EXPECT_TRUE(view.lampadasOcultas.count(Lampada::RFID));
     tela.parametroPeriferico.AtivaLeitor2 = 1;
-    tela.AjustarLayout();
+    tela.parametrosEstacao.AjustarLayout();
     EXPECT_TRUE(view.rfidVisivel);
     EXPECT_FALSE(view.botoesOcultos.count(Botao::LeitorRFID));
     EXPECT_FALSE(view.lampadasOcultas.count(Lampada::RFID));
@@ -169,17 +169,17 @@ TEST_F(Checkpoint, MostrarDeNovoRecarregaTudoEVoltaAoEstadoInicial) {
 TEST_F(Checkpoint, PlataformaConfiguradaLidaAoMostrar) {
     banco.admin("INSERT INTO zanto_mat.integracao_api (id_integracao_api, nome) VALUES (1, 'Ecotrace')");
     tela.FormShow();
-    EXPECT_TRUE(tela.consultaPlataformaAberta());
-    EXPECT_FALSE(tela.integracaoPlataformaConfigurada());
+    EXPECT_TRUE(tela.parametrosEstacao.consultaPlataformaAberta());
+    EXPECT_FALSE(tela.parametrosEstacao.integracaoPlataformaConfigurada());
 
     banco.admin("UPDATE zanto_mat.integracao_api SET nome = 'ECOTRACE'");
-    EXPECT_FALSE(tela.integracaoPlataformaConfigurada());
+    EXPECT_FALSE(tela.parametrosEstacao.integracaoPlataformaConfigurada());
     tela.FormClose();
-    EXPECT_FALSE(tela.consultaPlataformaAberta());
+    EXPECT_FALSE(tela.parametrosEstacao.consultaPlataformaAberta());
     // Asked while closed, the query is opened again.
-    EXPECT_TRUE(tela.integracaoPlataformaConfigurada());
+    EXPECT_TRUE(tela.parametrosEstacao.integracaoPlataformaConfigurada());
     tela.FormShow();
-    EXPECT_TRUE(tela.integracaoPlataformaConfigurada());
+    EXPECT_TRUE(tela.parametrosEstacao.integracaoPlataformaConfigurada());
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_P(StationsCommittedMeanwhile, ConfirmationIsRefusedAndRolledBack) {
     const Meanwhile& caso = GetParam();
     banco.admin("UPDATE zanto_pcp.parametro_balanca SET ativa_leitor_2 = 1");
     prepararAnimal();
-    tela.ProcessarLeituraRFID("982000000000077");
+    tela.leituraBrinco.ProcessarLeituraRFID("982000000000077");
     std::string outro = caso.outro;
     const std::string marca = "{DIA}";
     if (const auto p = outro.find(marca); p != std::string::npos) outro.replace(p, marca.size(), idDia7());

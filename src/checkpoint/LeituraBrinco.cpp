@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "checkpoint/CheckpointController.h"
+#include "checkpoint/LeituraBrinco.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
-#include "system/Text.h"
 #include "registration/BrincoLido.h"
+#include "system/Text.h"
 
 namespace zanto {
 
@@ -30,7 +30,7 @@ constexpr const char* kMensagemAmbiguo =
 
 }  // namespace
 
-std::optional<std::string> CheckpointController::resolverNumeroCurto(const std::string& leitura) {
+std::optional<std::string> LeituraBrinco::resolverNumeroCurto(const std::string& leitura) {
     // Unregistered DIAs of any date with this short number, latest slaughter date first.
     Query q14(conexaoPrincipal(), std::string(R"(
         SELECT D.NUMERO_DIA, OC.DATA_ABATE,
@@ -64,8 +64,8 @@ std::optional<std::string> CheckpointController::resolverNumeroCurto(const std::
            AND OC.DATA_ABATE = CAST(:DATA_ABATE AS timestamp) AND OC.CODIGO_EMPRESA = :EMPRESA
            AND )") + kNaoRegistrado);
     qData.bind("SISBOV", leitura)
-        .bind("DATA_ABATE", Value(dataAbate))
-        .bind("EMPRESA", Parametros.defaultCompany);
+        .bind("DATA_ABATE", Value(tela.dataAbate))
+        .bind("EMPRESA", tela.Parametros.defaultCompany);
     ResultSet rData = qData.abrir();
     if (rData.vazio()) return leitura;
     std::string resultado = rData.campo("NUMERO_DIA").toString();
@@ -82,19 +82,20 @@ std::optional<std::string> CheckpointController::resolverNumeroCurto(const std::
                             WHERE IR.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO
                               AND LC.ID_LOTE_ABATE = :LOTE)
                AND )") + kNaoRegistrado);
-        qLote.bind("SISBOV", leitura).bind("LOTE", RegistroAbate.idLoteAbate);
+        qLote.bind("SISBOV", leitura).bind("LOTE", tela.RegistroAbate.idLoteAbate);
         ResultSet rLote = qLote.abrir();
         if (!rLote.vazio()) resultado = rLote.campo("NUMERO_DIA").toString();
     }
     return resultado;
 }
 
-std::optional<std::string> CheckpointController::NormalizarBrinco(const std::string& bruta) {
+std::optional<std::string> LeituraBrinco::NormalizarBrinco(const std::string& bruta) {
     const std::string leitura = aparar(bruta);
-    if (operacaoTela.atalhoAcionado != atalho::F2) return leitura;
-    if (leitura.rfind("SB ", 0) == 0) return SiglaRastreabilidade.SB;
-    if (leitura.substr(0, 5) == SiglaRastreabilidade.SB_EX) return SiglaRastreabilidade.SB_EX;
-    if (leitura.substr(0, 2) == SiglaRastreabilidade.NR) return SiglaRastreabilidade.NR;
+    if (tela.operacaoTela.atalhoAcionado != atalho::F2) return leitura;
+    if (leitura.rfind("SB ", 0) == 0) return tela.SiglaRastreabilidade.SB;
+    if (leitura.substr(0, 5) == tela.SiglaRastreabilidade.SB_EX)
+        return tela.SiglaRastreabilidade.SB_EX;
+    if (leitura.substr(0, 2) == tela.SiglaRastreabilidade.NR) return tela.SiglaRastreabilidade.NR;
     std::string resultado = leitura;
     if (leitura.size() == 6) {
         const auto resolvido = resolverNumeroCurto(leitura);
@@ -105,8 +106,34 @@ std::optional<std::string> CheckpointController::NormalizarBrinco(const std::str
     return resultado;
 }
 
-void CheckpointController::lerDia(const std::string& brinco) {
-    auto& dia = RegistroAbate.DIA;
+bool LeituraBrinco::LerIdentificacao(const std::string& leitura) {
+    auto& op = tela.operacaoTela;
+    const std::optional<std::string> normalizada = NormalizarBrinco(leitura);
+    if (!normalizada) return false;
+    const std::string& identificacao = *normalizada;
+    if (aparar(identificacao).empty()) return true;
+    if (op.atalhoAcionado == atalho::F2) {
+        LerBrincoNoCampo(identificacao);
+    } else if (op.atalhoAcionado == atalho::F4) {
+        view.definirTexto(Campo::Cracha, identificacao);
+        LerCracha(identificacao);
+        if (op.leuCracha) op.atalhoAcionado = atalho::F5;
+    }
+    return true;
+}
+
+void LeituraBrinco::LerBrincoNoCampo(const std::string& brinco) {
+    auto& op = tela.operacaoTela;
+    view.definirTexto(Campo::Brinco, brinco);
+    LerBrinco(brinco);
+    if (op.leuBrinco && tela.Parametros.pontoLeituraCracha == Value(1)) {
+        const bool cracha = tela.Parametros.metodoIdentificaAnimalAbate == Value("C");
+        op.atalhoAcionado = (!cracha || op.leuCracha) ? atalho::F5 : atalho::F4;
+    }
+}
+
+void LeituraBrinco::lerDia(const std::string& brinco) {
+    auto& dia = tela.RegistroAbate.DIA;
     Query q(conexaoPrincipal(), R"(
         SELECT D.ID_DIA, D.SEXO,
                COALESCE(D.IDADE_MESES,
@@ -128,7 +155,7 @@ void CheckpointController::lerDia(const std::string& brinco) {
                                   WHERE IR.ID_RECEBIMENTO_GADO = G.ID_RECEBIMENTO_GADO
                                     AND LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE) END
          ORDER BY D.ID_DIA)");
-    q.bind("DIA", brinco).bind("LOTE", RegistroAbate.idLoteAbate);
+    q.bind("DIA", brinco).bind("LOTE", tela.RegistroAbate.idLoteAbate);
     ResultSet r = q.abrir();
     if (r.vazio()) {
         dia.idDIA = {};
@@ -154,11 +181,11 @@ void CheckpointController::lerDia(const std::string& brinco) {
         LimparListaParametro(10);
         regras.listas.CarregarGenerosDaIdade(dia.idade.idFaixa.isNull() ? 0 : dia.idade.idFaixa.toDouble(),
                                       0);
-        regras.listas.CarregarListaGenero(RegistroAbate.idLoteAbate);
+        regras.listas.CarregarListaGenero(tela.RegistroAbate.idLoteAbate);
     }
 }
 
-void CheckpointController::verificarCurral(const std::string& brinco) {
+void LeituraBrinco::verificarCurral(const std::string& brinco) {
     Query q(conexaoPrincipal(), R"(
         SELECT RC.SEXO, I.CODIGO_IDADE, RC.ID_IDADE, RC.ID_RACA
           FROM zanto_pec.registro_curral RC
@@ -168,48 +195,35 @@ void CheckpointController::verificarCurral(const std::string& brinco) {
          WHERE RC.ID_LOTE_ABATE = :LOTE
            AND (D.NUMERO_DIA = :DIA OR SUBSTR(D.NUMERO_DIA, 10, 6) = :DIA)
          ORDER BY RC.ID_REGISTRO_CURRAL DESC)");
-    q.bind("DIA", brinco).bind("LOTE", RegistroAbate.idLoteAbate);
+    q.bind("DIA", brinco).bind("LOTE", tela.RegistroAbate.idLoteAbate);
     ResultSet r = q.abrir();
     if (r.vazio()) return;
-    const auto& dia = RegistroAbate.DIA;
+    const auto& dia = tela.RegistroAbate.DIA;
     if (!(r.campo("SEXO") == dia.sexo.value)) {
         view.definirTexto(Campo::Sexo, r.campo("SEXO").toString());
-        reentrarCampo();
+        passos.reentrarCampo();
     }
     if (!(r.campo("ID_IDADE") == dia.idade.idFaixa)) {
         view.definirTexto(Campo::Idade, r.campo("CODIGO_IDADE").toString());
         regras.desclassificacao.ClassificarIdade();
-        reentrarCampo();
+        passos.reentrarCampo();
     }
     if (!(r.campo("ID_RACA") == dia.Raca.idRaca)) {
         regras.listas.selecionarChave(Lista::Raca, r.campo("ID_RACA"));
         regras.desclassificacao.ClassificarRaca();
-        reentrarCampo();
+        passos.reentrarCampo();
     }
 }
 
-// The dispatcher again on the attended field after a pen record changed a value. The main line
-// keeps its colour: a refusal the ear-tag check wrote in red stays red.
-void CheckpointController::reentrarCampo() {
-    manterCorMensagem_ = true;
-    try {
-        AcionarAtalho();
-    } catch (...) {
-        manterCorMensagem_ = false;
-        throw;
-    }
-    manterCorMensagem_ = false;
-}
-
-void CheckpointController::LerBrinco(const std::string& brinco) {
-    auto& op = operacaoTela;
-    auto& r = RegistroAbate;
-    LimparAnimal();
+void LeituraBrinco::LerBrinco(const std::string& brinco) {
+    auto& op = tela.operacaoTela;
+    auto& r = tela.RegistroAbate;
+    passos.LimparAnimal();
     view.mostrarAviso(Aviso::AguardandoBrinco, false);
     const std::string aparado = aparar(brinco);
     if (!op.selecionouLoteAbate) {
         view.mensagem("Selecione o Lote para informar o Brinco!", Cor::Vermelho);
-    } else if (loteEsgotado()) {
+    } else if (lote.loteEsgotado()) {
         view.mensagem("Lote Esgotado !", Cor::Vermelho);
     } else if (aparado == "?" || aparado.empty()) {
         op.atalhoAcionado = atalho::F2;
@@ -221,7 +235,7 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
     } else {
         lerDia(brinco);
         r.numeroBrinco = Value(brinco);
-        const bool pseudo = ehPseudoBrinco(brinco);
+        const bool pseudo = tela.ehPseudoBrinco(brinco);
         if (!pseudo) {
             r.sexo.value = r.DIA.sexo.value;
             r.idade.idFaixa = r.DIA.idade.idFaixa;
@@ -239,7 +253,7 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
             Query q(conexaoPrincipal(),
                     "SELECT 1 FROM zanto_pec.registro_abate R "
                     "WHERE R.ID_DIA = :ID_DIA AND R.DATA_ABATE = CAST(:DATA_ABATE AS timestamp)");
-            q.bind("ID_DIA", r.DIA.idDIA).bind("DATA_ABATE", Value(dataAbate));
+            q.bind("ID_DIA", r.DIA.idDIA).bind("DATA_ABATE", Value(tela.dataAbate));
             if (!q.abrir().vazio()) {
                 op.leuBrinco = false;
                 view.mensagem("Brinco já foi lido", Cor::Vermelho);
@@ -259,7 +273,7 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
                    AND R.NUMERO_BRINCO = :NUMERO_BRINCO
                    AND )") + registro::kBrincoNaoEhPseudo);
             q.bind("ID_LOTE_ABATE", r.idLoteAbate)
-                .bind("DATA_ABATE", Value(dataAbate))
+                .bind("DATA_ABATE", Value(tela.dataAbate))
                 .bind("NUMERO_BRINCO", brinco);
             if (!q.abrir().vazio()) {
                 op.leuBrinco = false;
@@ -267,11 +281,11 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
             } else {
                 op.leuBrinco = true;
                 const char* texto = "D.I.A. Não Localizado!";
-                if (brinco == SiglaRastreabilidade.SB_EX)
+                if (brinco == tela.SiglaRastreabilidade.SB_EX)
                     texto = "Animal sem Brinco - Exportável!";
-                else if (brinco == SiglaRastreabilidade.SB)
+                else if (brinco == tela.SiglaRastreabilidade.SB)
                     texto = "Animal Sem Brinco!";
-                else if (brinco == SiglaRastreabilidade.NR)
+                else if (brinco == tela.SiglaRastreabilidade.NR)
                     texto = "Animal Não Rastreado!";
                 view.mensagem(texto, Cor::Branco);
             }
@@ -281,46 +295,46 @@ void CheckpointController::LerBrinco(const std::string& brinco) {
         regras.listas.AplicarGenero();
     }
     regras.desclassificacao.PintarDesclassificacoes();
-    AtualizarConfirmacao();
+    passos.AtualizarConfirmacao();
     regras.consultas.BuscarLinhaAbate();
     view.processarPinturas();
     aquecerPlataforma();
 }
 
-void CheckpointController::LerCracha(const std::string& cracha) {
-    auto& op = operacaoTela;
+void LeituraBrinco::LerCracha(const std::string& cracha) {
+    auto& op = tela.operacaoTela;
     op.leuCracha = false;
     if (!op.leuBrinco) {
-        DesativarCampos();
+        passos.DesativarCampos();
         regras.desclassificacao.PintarDesclassificacoes();
         op.atalhoAcionado = atalho::F2;
         view.mensagem("Informe o BRINCO para poder continuar!", Cor::Branco);
-    } else if (Parametros.metodoIdentificaAnimalAbate == Value("E")) {
-        DesativarCampos();
+    } else if (tela.Parametros.metodoIdentificaAnimalAbate == Value("E")) {
+        passos.DesativarCampos();
         regras.desclassificacao.PintarDesclassificacoes();
         op.atalhoAcionado = atalho::F5;
     } else if (tamanhoCaracteres(cracha) > kTamanhoIdentificacao) {
-        RegistroAbate.numeroCracha = {};
+        tela.RegistroAbate.numeroCracha = {};
         view.mensagem(textoLeituraLonga("CRACHÁ"), Cor::Vermelho);
     } else {
         Query q(conexaoPrincipal(),
                 "SELECT 1 FROM zanto_pec.registro_abate R "
                 "WHERE R.DATA_ABATE = CAST(:DATA AS timestamp) AND R.CRACHA = :BRINCO");
-        q.bind("BRINCO", cracha).bind("DATA", Value(dataAbate));
+        q.bind("BRINCO", cracha).bind("DATA", Value(tela.dataAbate));
         if (!q.abrir().vazio()) {
-            RegistroAbate.numeroCracha = {};
+            tela.RegistroAbate.numeroCracha = {};
             view.mensagem("Crachá já lido nesta data de abate (" +
-                              formatarData(dataAbate, "dd/mm/yyyy") + ") !",
+                              formatarData(tela.dataAbate, "dd/mm/yyyy") + ") !",
                           Cor::Vermelho);
         } else {
             op.leuCracha = true;
-            RegistroAbate.numeroCracha = Value(cracha);
-            DesativarCampos();
+            tela.RegistroAbate.numeroCracha = Value(cracha);
+            passos.DesativarCampos();
             regras.desclassificacao.PintarDesclassificacoes();
             op.atalhoAcionado = atalho::F5;
         }
     }
-    AtualizarConfirmacao();
+    passos.AtualizarConfirmacao();
     view.processarPinturas();
     aquecerPlataforma();
 }
@@ -328,26 +342,27 @@ void CheckpointController::LerCracha(const std::string& cracha) {
 // Once the ear tag is accepted the confirmation is seconds away: the platform's connection is
 // opened meanwhile, in the background, and opened again at a later reading if the platform has
 // closed it. Nothing of it shows; a failure leaves the confirmation to connect as it would.
-void CheckpointController::aquecerPlataforma() {
-    if (!operacaoTela.leuBrinco) return;
+void LeituraBrinco::aquecerPlataforma() {
+    if (!tela.operacaoTela.leuBrinco) return;
     try {
-        if (integracaoPlataformaConfigurada()) regras.AquecerPlataforma();
+        if (parametros.integracaoPlataformaConfigurada()) regras.AquecerPlataforma();
     } catch (const std::exception&) {
         // The database failing here is met, and told, by the next operation.
     }
 }
 
-void CheckpointController::ProcessarLeituraRFID(const std::string& leitura) {
-    if (operacaoTela.atalhoAcionado == atalho::F2) {
+void LeituraBrinco::ProcessarLeituraRFID(const std::string& leitura) {
+    if (tela.operacaoTela.atalhoAcionado == atalho::F2) {
         view.definirTeclasTela(true);
-        AcionarAtalho();
+        passos.AcionarAtalho();
     }
     view.definirTexto(Campo::RFID, NormalizarTagRFID(leitura));
-    RegistroAbate.tagRFID = Value(trechoCaracteres(maiusculas(view.texto(Campo::RFID)), 0, 15));
+    tela.RegistroAbate.tagRFID =
+        Value(trechoCaracteres(maiusculas(view.texto(Campo::RFID)), 0, 15));
     VerificarTagRFIDLote();
 }
 
-std::string CheckpointController::NormalizarTagRFID(const std::string& bruta) const {
+std::string LeituraBrinco::NormalizarTagRFID(const std::string& bruta) const {
     const std::string leitura = aparar(bruta);
     const std::size_t tamanho = tamanhoCaracteres(leitura);
     if (tamanho >= 34) return trechoCaracteres(leitura, 7, 15);
@@ -355,28 +370,28 @@ std::string CheckpointController::NormalizarTagRFID(const std::string& bruta) co
     return leitura;
 }
 
-bool CheckpointController::VerificarTagRFIDLote() {
-    operacaoTela.erroLeituraRFID = false;
+bool LeituraBrinco::VerificarTagRFIDLote() {
+    tela.operacaoTela.erroLeituraRFID = false;
     view.colorirCampo(Area::RFID, Cor::Azul);
-    if (!segundoLeitorAtivo()) return true;
+    if (!tela.segundoLeitorAtivo()) return true;
     Query q(conexaoPrincipal(),
             "SELECT 1 FROM zanto_pec.registro_abate R "
             "WHERE R.ID_LOTE_ABATE = :LOTE AND R.TAG_RFID = :TAG_RFID");
-    q.bind("LOTE", RegistroAbate.idLoteAbate).bind("TAG_RFID", RegistroAbate.tagRFID);
+    q.bind("LOTE", tela.RegistroAbate.idLoteAbate).bind("TAG_RFID", tela.RegistroAbate.tagRFID);
     if (q.abrir().vazio()) return true;
     view.mensagem("O Identificador RFID já foi lido neste lote!", Cor::Branco);
-    operacaoTela.erroLeituraRFID = true;
+    tela.operacaoTela.erroLeituraRFID = true;
     view.colorirCampo(Area::RFID, Cor::Vermelho);
-    RegistroAbate.tagRFID = {};
+    tela.RegistroAbate.tagRFID = {};
     view.iniciarTimerMensagem(2000);
-    AtualizarConfirmacao();
+    passos.AtualizarConfirmacao();
     return false;
 }
 
-void CheckpointController::LimparIdentificadorRFID() {
-    RegistroAbate.tagRFID = {};
+void LeituraBrinco::LimparIdentificadorRFID() {
+    tela.RegistroAbate.tagRFID = {};
     view.definirTexto(Campo::RFID, "?");
-    operacaoTela.erroLeituraRFID = false;
+    tela.operacaoTela.erroLeituraRFID = false;
 }
 
 }  // namespace zanto

@@ -1,10 +1,10 @@
 // The slaughter date, the lot choice (picker or schedule), the lot's counters and the next
 // slaughter sequence.
-#include "checkpoint/CheckpointController.h"
+#include "checkpoint/LoteSequencia.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
-#include "system/Text.h"
 #include "registration/EscopoSequencia.h"
+#include "system/Text.h"
 
 namespace zanto {
 
@@ -112,23 +112,24 @@ int comparar(const Value& a, const Value& b) {
 
 }  // namespace
 
-bool CheckpointController::loteEsgotado() const {
-    return comparar(RegistroAbate.quantidadeCbAbatidaLote, RegistroAbate.quantidadeCbLote) >= 0;
+bool LoteSequencia::loteEsgotado() const {
+    return comparar(tela.RegistroAbate.quantidadeCbAbatidaLote,
+                    tela.RegistroAbate.quantidadeCbLote) >= 0;
 }
 
-void CheckpointController::alterarDataAbate() {
+void LoteSequencia::alterarDataAbate() {
     const auto resposta = view.perguntarTexto("Alteração Data Abate", "Data Abate:");
     if (!resposta) return;
     const std::string texto = aparar(*resposta);
     if (texto.empty()) return;
     const auto lida = lerDataCurta(texto);
     const DateTime data = lida ? *lida : DataHoraServidor();
-    dataAbate = DateTime(std::chrono::floor<std::chrono::days>(data));
-    view.definirTexto(Campo::DataAbate, formatarData(dataAbate, "dd/mm/yyyy"));
+    tela.dataAbate = DateTime(std::chrono::floor<std::chrono::days>(data));
+    view.definirTexto(Campo::DataAbate, formatarData(tela.dataAbate, "dd/mm/yyyy"));
 }
 
-void CheckpointController::copiarLote(const ResultSet& lote, bool comIdLote) {
-    auto& r = RegistroAbate;
+void LoteSequencia::copiarLote(const ResultSet& lote, bool comIdLote) {
+    auto& r = tela.RegistroAbate;
     r.idOrdemCompraGado = lote.campo("ID_ORDEM_COMPRA_GADO");
     const Value& couro = lote.campo("IMPRIMIR_ETIQUETA_COURO");
     r.ImprimirEtiquetaCouro = couro.isNull() ? 0 : couro.toInt();
@@ -148,39 +149,39 @@ void CheckpointController::copiarLote(const ResultSet& lote, bool comIdLote) {
     r.qtdeMachoRecebimento = lote.campo("QTDE_MACHO");
 }
 
-void CheckpointController::mostrarValoresLote() {
-    const auto& r = RegistroAbate;
+void LoteSequencia::mostrarValoresLote() {
+    const auto& r = tela.RegistroAbate;
     view.definirTexto(Campo::SeqLote, r.sequenciaLote.toString());
     view.definirTexto(Campo::Quantidade,
                       r.quantidadeCbAbatidaLote.toString() + " - " + r.quantidadeCbLote.toString());
     view.definirTexto(Campo::Habilitacao, r.destino.siglaDestinoAbate.toString());
 }
 
-void CheckpointController::SelecionarLote() {
-    LimparAnimal();
-    LimparIdentificadorRFID();
+void LoteSequencia::SelecionarLote() {
+    passos.LimparAnimal();
+    passos.LimparIdentificadorRFID();
     // Whether confirmed, cancelled or failed, the lot state is refreshed afterwards.
     auto finalizar = [this] {
-        operacaoTela.selecionouLoteAbate = !RegistroAbate.idLoteAbate.toString().empty();
-        if (Parametros.tipo_leitor == Value("L")) {
-            operacaoTela.atalhoAcionado = atalho::F2;
-            AcionarAtalho();
+        tela.operacaoTela.selecionouLoteAbate = !tela.RegistroAbate.idLoteAbate.toString().empty();
+        if (tela.Parametros.tipo_leitor == Value("L")) {
+            tela.operacaoTela.atalhoAcionado = atalho::F2;
+            passos.AcionarAtalho();
         }
         regras.quantidades.CarregarQuantidadesGta();
         regras.desclassificacao.ValidarMotivosDestino();
-        regras.listas.CarregarListaGenero(RegistroAbate.idLoteAbate);
-        AtualizarSequenciasGeradas();
+        regras.listas.CarregarListaGenero(tela.RegistroAbate.idLoteAbate);
+        passos.AtualizarSequenciasGeradas();
     };
     try {
         Query q(conexaoPrincipal(), consultaPesquisaLote());
-        q.bind("EMPRESA", Parametros.defaultCompany).bind("DATA_ABATE", Value(dataAbate));
+        q.bind("EMPRESA", tela.Parametros.defaultCompany).bind("DATA_ABATE", Value(tela.dataAbate));
         ResultSet lotes = q.abrir();
         const auto escolha = view.escolherLote(lotes);
         if (escolha && *escolha < lotes.quantidade()) {
             lotes.irPara(*escolha);
             copiarLote(lotes, true);
-            if (RegistroAbate.idLoteAbate.isNull()) RegistroAbate.idLoteAbate = Value(0);
-            regras.consultas.CarregarSiglasRastreabilidade(RegistroAbate.idLoteAbate);
+            if (tela.RegistroAbate.idLoteAbate.isNull()) tela.RegistroAbate.idLoteAbate = Value(0);
+            regras.consultas.CarregarSiglasRastreabilidade(tela.RegistroAbate.idLoteAbate);
         }
     } catch (...) {
         finalizar();
@@ -189,16 +190,17 @@ void CheckpointController::SelecionarLote() {
     finalizar();
 }
 
-void CheckpointController::SelecionarLoteEscala() {
-    LimparAnimal();
-    LimparIdentificadorRFID();
+void LoteSequencia::SelecionarLoteEscala() {
+    passos.LimparAnimal();
+    passos.LimparIdentificadorRFID();
     Query q(conexaoPrincipal(), consultaLoteEscala());
-    q.bind("EMPRESA", Parametros.defaultCompany)
-        .bind("DATA_ABATE", Value(dataAbate))
-        .bind("EMPRESA_SEQUENCIA",
-              Parametros.tipo_sequencia_abate == Value("E") ? Parametros.defaultCompany : Value(0));
+    q.bind("EMPRESA", tela.Parametros.defaultCompany)
+        .bind("DATA_ABATE", Value(tela.dataAbate))
+        .bind("EMPRESA_SEQUENCIA", tela.Parametros.tipo_sequencia_abate == Value("E")
+                                       ? tela.Parametros.defaultCompany
+                                       : Value(0));
     ResultSet lote = q.abrir();
-    auto& r = RegistroAbate;
+    auto& r = tela.RegistroAbate;
     if (!lote.vazio()) {
         copiarLote(lote, true);
         regras.consultas.CarregarSiglasRastreabilidade(r.idLoteAbate);
@@ -215,7 +217,7 @@ void CheckpointController::SelecionarLoteEscala() {
         r.ImprimirEtiquetaCouro = 0;
         view.mostrarAviso(Aviso::EtiquetaCouroAtiva, false);
     }
-    operacaoTela.selecionouLoteAbate = !r.idLoteAbate.toString().empty();
+    tela.operacaoTela.selecionouLoteAbate = !r.idLoteAbate.toString().empty();
     if (!r.idLoteAbate.isNull()) {
         regras.quantidades.CarregarQuantidadesGta();
         regras.listas.CarregarListaGenero(r.idLoteAbate);
@@ -223,12 +225,12 @@ void CheckpointController::SelecionarLoteEscala() {
     }
 }
 
-void CheckpointController::RecarregarLote() {
-    if (operacaoTela.selecionouLoteAbate) {
+void LoteSequencia::RecarregarLote() {
+    if (tela.operacaoTela.selecionouLoteAbate) {
         Query q(conexaoPrincipal(), consultaRecarregaLote());
-        q.bind("ID_LOTE_ABATE", RegistroAbate.idLoteAbate);
+        q.bind("ID_LOTE_ABATE", tela.RegistroAbate.idLoteAbate);
         ResultSet lote = q.abrir();
-        regras.listas.CarregarListaGenero(RegistroAbate.idLoteAbate);
+        regras.listas.CarregarListaGenero(tela.RegistroAbate.idLoteAbate);
         if (!lote.vazio()) copiarLote(lote, false);
         mostrarValoresLote();
     }
@@ -236,10 +238,10 @@ void CheckpointController::RecarregarLote() {
     regras.desclassificacao.ValidarMotivosDestino();
 }
 
-void CheckpointController::CalcularSequenciaAbate() {
-    auto& r = RegistroAbate;
+void LoteSequencia::CalcularSequenciaAbate() {
+    auto& r = tela.RegistroAbate;
     // The confirmation locks the same scope before it calls this.
-    const EscopoSequencia escopo = escopoSequencia(Parametros, r.idLoteAbate, dataAbate);
+    const EscopoSequencia escopo = escopoSequencia(tela.Parametros, r.idLoteAbate, tela.dataAbate);
     if (escopo.porLote) {
         Query q(conexaoPrincipal(), R"(
             WITH LOTES AS (
@@ -262,7 +264,7 @@ void CheckpointController::CalcularSequenciaAbate() {
               FROM BLOCOS B
              WHERE B.ID_LOTE_ABATE = :ID_LOTE_ABATE)");
         q.bind("DATA", Value(escopo.data))
-            .bind("CODIGO_EMPRESA", Parametros.defaultCompany)
+            .bind("CODIGO_EMPRESA", tela.Parametros.defaultCompany)
             .bind("ID_LOTE_ABATE", escopo.idLote);
         ResultSet seq = q.abrir();
         if (seq.vazio()) {

@@ -1,11 +1,8 @@
-// Loading the company and station parameters, showing the screen, and the layout they switch.
-#include <chrono>
-
-#include "checkpoint/CheckpointController.h"
+// The company and station parameters, the layout they switch and what else the screen loads when
+// it is shown.
+#include "checkpoint/ParametrosEstacao.h"
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
-#include "devices/TParametrizacaoPeriferico.h"
-#include "system/Diagnostico.h"
 #include "system/Query.h"
 
 namespace zanto {
@@ -28,74 +25,15 @@ Value numeroOuZero(const Value& valor, ValueType tipo) {
 
 }  // namespace
 
-CheckpointController::CheckpointController(CheckpointView& v)
-    : view(v),
-      registroEventos(
-          *this,
-          [] { return Global_Library ? &Global_Library->DBXConnection : nullptr; },
-          [this] { return filaLeituras.ocupada(); },
-          [this](long long total, const std::string& erro) {
-              linhaEstado.eventosNaoGravados(total, erro);
-          }) {
-    eventos.aoImprimirEtiqueta = [this](const std::string& e) { linhaEstado.etiquetaImpressa(e); };
-    eventos.aoFalharEtiqueta = [this](const std::string& e, const std::string& erro) {
-        linhaEstado.etiquetaFalhou(e, erro);
-    };
-    eventos.aoEntregarPlataforma = [this](long long ms) { linhaEstado.plataformaEntregue(ms); };
-    eventos.aoFalharPlataforma = [this](const std::string& erro) {
-        linhaEstado.plataformaFalhou(erro);
-    };
-    eventos.aoRecusarPlataforma = [this](const std::string& texto) {
-        linhaEstado.plataformaRecusou(texto);
-    };
-    eventos.aoNaoEnviarPlataforma = [this](const std::string& motivo) {
-        linhaEstado.plataformaNaoEnviada(motivo);
-    };
-    eventos.aoDesfazerAposEntrega = [this](const std::string& erro) {
-        linhaEstado.plataformaDesfeita(erro);
-    };
-    diario.acompanhar(eventos);
-    registroEventos.ligar(eventos);
-    linhaEstado.aoMostrar = [this](Indicador i, EstadoIndicador e, const std::string& texto,
-                                   const std::string& dica) {
-        registroEventos.indicador(i, e, texto, dica);
-    };
-    filaLeituras.aoTerminar = [this] { registroEventos.gravar(); };
-}
-
-CheckpointController::~CheckpointController() {
-    if (Global_Library && Global_Library == observado_)
-        Global_Library->deixarDeObservarConexao(observadorConexao_);
-}
-
-void CheckpointController::observarConexao() {
-    // The screen may be created before the host connects: observe the data context it is shown
-    // on.
-    if (!Global_Library || Global_Library == observado_) return;
-    observado_ = Global_Library;
-    TGlobal_Library::ObservadorConexao observador;
-    observador.aoConectar = [this](const std::string& servidor) {
-        linhaEstado.bancoConectado(servidor);
-        diario.bancoConectado(servidor);
-    };
-    observador.aoFalharReconexao = [this](const std::string& erro) {
-        linhaEstado.bancoSemConexao(erro);
-        diario.bancoSemConexao(erro);
-    };
-    observadorConexao_ = Global_Library->observarConexao(std::move(observador));
-}
-
-void CheckpointController::FormCreate() { vDIAOld.clear(); }
-
-void CheckpointController::CarregarParametros() {
+void ParametrosEstacao::CarregarParametros() {
     // 1-2: session company and station; every other field back to its value before loading.
     const Value empresa(EmpresaSessao());
     const Value estacao(NomeEstacao());
-    Parametros = TParametros{};
-    Parametros.defaultCompany = empresa;
-    Parametros.estacao = estacao;
-    Parametros.buscaSequenciaRastreabilidade = ValorConfiguracao("BUSCAR_SEQ_RASTREABILIDADE");
-    Parametros.tipo_sequencia_abate = ValorConfiguracao("TIPO_SEQUENCIA_ABATE");
+    tela.Parametros = TParametros{};
+    tela.Parametros.defaultCompany = empresa;
+    tela.Parametros.estacao = estacao;
+    tela.Parametros.buscaSequenciaRastreabilidade = ValorConfiguracao("BUSCAR_SEQ_RASTREABILIDADE");
+    tela.Parametros.tipo_sequencia_abate = ValorConfiguracao("TIPO_SEQUENCIA_ABATE");
 
     // 3-4: the company's parameter row with its two label layouts. Errors leave what was loaded.
     try {
@@ -120,7 +58,7 @@ void CheckpointController::CarregarParametros() {
         q.bind("EMPRESA", Value(empresa.toDouble()));
         ResultSet r = q.abrir();
         if (!r.vazio()) {
-            auto& p = Parametros;
+            auto& p = tela.Parametros;
             p.pontoLeituraCracha = r.campo("PONTO_LEITURA_CRACHA_RASTREAB");
             p.metodoIdentificaAnimalAbate = r.campo("METODO_IDENTIFICA_ANIMAL_ABATE");
             p.idLayoutEtqIdentificaAbate = r.campo("ID_LAYOUT_ETQ_IDENTIFICA_ABATE");
@@ -161,29 +99,29 @@ void CheckpointController::CarregarParametros() {
                 "WHERE ESTACAO = :ESTACAO AND CODIGO_EMPRESA = :CODIGO_EMPRESA");
         q.bind("ESTACAO", estacao).bind("CODIGO_EMPRESA", Value(empresa.toDouble()));
         ResultSet r = q.abrir();
-        if (!r.vazio()) Parametros.tipo_leitor = r.campo("TIPO_LEITOR");
+        if (!r.vazio()) tela.Parametros.tipo_leitor = r.campo("TIPO_LEITOR");
     } catch (const std::exception&) {
     }
 
     // 6: reason codes of the automatic disqualification items.
-    RegistroAbate.anomalias.definirMotivosAutomaticos();
+    tela.RegistroAbate.anomalias.definirMotivosAutomaticos();
 }
 
-void CheckpointController::abrirConsultaPlataforma() {
+void ParametrosEstacao::abrirConsultaPlataforma() {
     Query q(conexaoPrincipal(),
             "select id_integracao_api from zanto_mat.integracao_api where nome = 'ECOTRACE'");
     Q_TestaMetodo = q.abrir();
 }
 
-bool CheckpointController::integracaoPlataformaConfigurada() {
+bool ParametrosEstacao::integracaoPlataformaConfigurada() {
     if (!Q_TestaMetodo) abrirConsultaPlataforma();
     return !Q_TestaMetodo->vazio();
 }
 
-void CheckpointController::carregarListaRacas() {
-    ResultSet racas =
-        Query(conexaoPrincipal(), "SELECT ID_RACA, DESCRICAO FROM zanto_pec.raca ORDER BY DESCRICAO")
-            .abrir();
+void ParametrosEstacao::carregarListaRacas() {
+    ResultSet racas = Query(conexaoPrincipal(),
+                            "SELECT ID_RACA, DESCRICAO FROM zanto_pec.raca ORDER BY DESCRICAO")
+                          .abrir();
     ItensLista itens;
     for (; !racas.eof(); racas.proximo()) {
         itens.chaves.push_back(racas.campo("ID_RACA"));
@@ -192,7 +130,7 @@ void CheckpointController::carregarListaRacas() {
     view.definirItens(Lista::Raca, itens);
 }
 
-void CheckpointController::carregarLegendaIdade() {
+void ParametrosEstacao::carregarLegendaIdade() {
     std::vector<std::string> linhas;
     try {
         ResultSet r = Query(conexaoPrincipal(),
@@ -206,7 +144,7 @@ void CheckpointController::carregarLegendaIdade() {
     view.definirLegendaIdade(linhas);
 }
 
-void CheckpointController::reabrirConsultaGraficos() {
+void ParametrosEstacao::reabrirConsultaGraficos() {
     try {
         Query q(conexaoPrincipal(),
                 "SELECT EXG.ID_PACOTE_GRF FROM zanto_ven.layout_exp_grf EXG "
@@ -219,15 +157,15 @@ void CheckpointController::reabrirConsultaGraficos() {
     }
 }
 
-void CheckpointController::ExibirQuadroSequencias() {
-    const bool exibir = Parametros.exibi_quadro_sequencia_gerada == Value(1);
+void ParametrosEstacao::ExibirQuadroSequencias() {
+    const bool exibir = tela.Parametros.exibi_quadro_sequencia_gerada == Value(1);
     view.mostrarQuadroSequencias(exibir);
     if (exibir) AtualizarSequenciasGeradas();
 }
 
-void CheckpointController::AtualizarSequenciasGeradas() {
+void ParametrosEstacao::AtualizarSequenciasGeradas() {
     // The panel is shown by the company's parameter; hidden, nobody reads it.
-    if (!(Parametros.exibi_quadro_sequencia_gerada == Value(1))) return;
+    if (!(tela.Parametros.exibi_quadro_sequencia_gerada == Value(1))) return;
     Query q(conexaoPrincipal(), R"(
         SELECT R.SEQUENCIA_ABATE, L.SEQUENCIA AS NUMERO_LOTE, R.NUMERO_BRINCO,
                CASE WHEN L.ID_DESTINO_ABATE IS NULL THEN NULL
@@ -242,63 +180,18 @@ void CheckpointController::AtualizarSequenciasGeradas() {
          WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA
            AND R.DATA_ABATE = CAST(:DATA_ABATE AS timestamp)
          ORDER BY R.ID_REGISTRO_ABATE DESC)");
-    q.bind("CODIGO_EMPRESA", Parametros.defaultCompany).bind("DATA_ABATE", Value(dataAbate));
+    q.bind("CODIGO_EMPRESA", tela.Parametros.defaultCompany)
+        .bind("DATA_ABATE", Value(tela.dataAbate));
     view.definirSequenciasGeradas(q.abrir());
 }
 
-void CheckpointController::FormShow() {
-    vCodigoBarraUSB.clear();
-    observarConexao();
-    {
-        Connection& conexao = conexaoPrincipal();
-        const ServidorConectado s = servidorConectado(conexao);
-        linhaEstado.iniciar(conexao.isOpen(), s.host + ":" + s.porta);
-    }
-    abrirConsultaPlataforma();
-    if (integracaoPlataformaConfigurada()) linhaEstado.plataformaConfigurada();
-    dataAbate = DateTime(std::chrono::floor<std::chrono::days>(DataHoraServidor()));
-    view.definirTexto(Campo::DataAbate, formatarData(dataAbate, "dd/mm/yyyy"));
-    etiquetas.aoMostrarTela();
-    CarregarParametros();
-    view.mostrarBotao(Botao::Impressora, Parametros.metodoIdentificaAnimalAbate == Value("E") &&
-                                             Parametros.pontoLeituraCracha == Value(1));
-    carregarListaRacas();
-    regras.motivosManuais.CarregarMotivosManuais();
-
-    parametroPeriferico =
-        CarregarParametrizacaoPeriferico(Parametros.defaultCompany.toInt(), NomeEstacao());
-    // Opens reader 1 when its kind is "S" and reader 2 when its kind is "S" and it is active,
-    // unless the station has no serial ports.
-    if (abrirLeitores) abrirLeitores(parametroPeriferico);
-
-    regras.motivosManuais.RecarregarMotivosManuais();
-    ExibirQuadroSequencias();
-    if (Parametros.metodoIdentificaAnimalAbate == Value("C"))
-        view.definirTituloCracha("Crachá", "F4");
-    else
-        view.definirTituloCracha("Etiqueta", "");
-    carregarLegendaIdade();
-
-    operacaoTela.atalhoAcionado = atalho::Inicial;
-    AcionarAtalho();
-    regras.listas.CarregarListaGenero(RegistroAbate.idLoteAbate);
-    if (Parametros.utilizaSeqLoteAutomatica == Value(1)) {
-        operacaoTela.atalhoAcionado = atalho::F3;
-        AcionarAtalho();
-    }
-    AjustarLayout();
-    if (!Q_TestaMetodo) abrirConsultaPlataforma();
-    view.ordenarBotoesBarra();
-    reabrirConsultaGraficos();
-}
-
-void CheckpointController::AjustarLayout() {
+void ParametrosEstacao::AjustarLayout() {
     // 1. Gender and stamp row.
     view.definirLayoutGeneroCarimbo(layoutGeneroCarimbo());
     // 2.
-    operacaoTela.erroLeituraRFID = false;
+    tela.operacaoTela.erroLeituraRFID = false;
     // 3. The RFID area, its set-up button and its lamp, with the second reader.
-    const bool rfid = segundoLeitorAtivo();
+    const bool rfid = tela.segundoLeitorAtivo();
     view.mostrarRFID(rfid);
     view.mostrarBotao(Botao::LeitorRFID, rfid);
     if (rfid) view.habilitarBotao(Botao::LeitorRFID, true);
@@ -307,11 +200,33 @@ void CheckpointController::AjustarLayout() {
     mostrarLinhaClassificacao();
 }
 
-// The typification and quality row, with the screen's height for it.
-void CheckpointController::mostrarLinhaClassificacao() {
-    const bool classificacao = Parametros.NaoAlteraClassifPontoAnt == Value(1);
-    view.mostrarLinhaClassificacao(classificacao,
-                                   classificacao ? kAlturaComClassificacao : kAlturaSemClassificacao);
+void ParametrosEstacao::mostrarLinhaClassificacao() {
+    const bool classificacao = linhaClassificacaoVisivel();
+    view.mostrarLinhaClassificacao(
+        classificacao, classificacao ? kAlturaComClassificacao : kAlturaSemClassificacao);
+}
+
+LayoutGeneroCarimbo ParametrosEstacao::layoutGeneroCarimbo() const {
+    const Value& carimbo = tela.Parametros.informar_veiculo_ponto1;
+    const Value& genero = tela.Parametros.informa_genero_primeiro_ponto;
+    if (!(carimbo == Value(1)) && !(genero == Value(1))) return LayoutGeneroCarimbo::Oculto;
+    if (!(genero == Value(0)))
+        return carimbo == Value(0) ? LayoutGeneroCarimbo::SoGenero : LayoutGeneroCarimbo::Ambos;
+    return LayoutGeneroCarimbo::SoCarimbo;
+}
+
+bool ParametrosEstacao::areaGeneroVisivel() const {
+    const LayoutGeneroCarimbo layout = layoutGeneroCarimbo();
+    return layout == LayoutGeneroCarimbo::SoGenero || layout == LayoutGeneroCarimbo::Ambos;
+}
+
+bool ParametrosEstacao::areaCarimboVisivel() const {
+    const LayoutGeneroCarimbo layout = layoutGeneroCarimbo();
+    return layout == LayoutGeneroCarimbo::SoCarimbo || layout == LayoutGeneroCarimbo::Ambos;
+}
+
+bool ParametrosEstacao::linhaClassificacaoVisivel() const {
+    return tela.Parametros.NaoAlteraClassifPontoAnt == Value(1);
 }
 
 }  // namespace zanto
