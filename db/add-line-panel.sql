@@ -1,8 +1,8 @@
 -- Adds the line panel's objects (the stations' event record and the panel's reader role) to a
 -- host database installed before they existed. install.sql already includes them. On a database
 -- that has them already it adds what the panel gained since (its badge index, in place of the
--- older one); building that index holds confirmations back for a while on a large database (about
--- a minute at 5 million registrations), so run it outside slaughter hours.
+-- older one); building that index holds confirmations back while it runs (15 seconds at 5 million
+-- registrations on a development machine), so run it outside slaughter hours.
 --   psql -v ON_ERROR_STOP=1 -d DB -f db/add-line-panel.sql      (as a superuser)
 \set ON_ERROR_STOP on
 SET client_min_messages = warning;
