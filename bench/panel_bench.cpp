@@ -1,6 +1,7 @@
 // The line panel's reads at plant scale: the home page's figures (one reading of the line, as
 // the panel's reader does for every change), a trace answer by ear tag and by badge (the search
-// and the page's answer: one story, or the list of a badge's days), and a lot's page. Counters: p50 and p95 in milliseconds.
+// and the page's answer: one story, or the list of a badge's days), and a lot's page.
+// Counters: p50, p95 and max in milliseconds.
 //   ZANTO_BENCH_SERVER          "host:port/database" (host may be a socket folder)
 //   ZANTO_BENCH_PANEL_USER      a panel login (db/create-panel-login.sql)
 //   ZANTO_BENCH_PANEL_PASSWORD  its password
@@ -76,6 +77,7 @@ void medir(benchmark::State& state, Passo passo) {
     }
     state.counters["p50_ms"] = percentil(tempos, 0.50);
     state.counters["p95_ms"] = percentil(tempos, 0.95);
+    state.counters["max_ms"] = tempos.empty() ? 0 : *std::max_element(tempos.begin(), tempos.end());
 }
 
 void BM_PaginaInicial(benchmark::State& state) {

@@ -25,27 +25,39 @@ std::string aparar(const std::string& s) {
     return s.substr(inicio, s.find_last_not_of(" \t") - inicio + 1);
 }
 
-// Registrations found by a key, in the answer's order (newest slaughter date first).
+// Registrations found by a key, in the answer's order (newest slaughter date first, then sequence
+// and id). Each branch keeps only its own newest 201 before the union: a registration of the
+// union's newest 201 is among the newest 201 of every branch that finds it, so the answer and
+// the kinds of key it names are those of the whole union. A badge is worn again every day, so
+// without that its branch reads thousands of registrations; registro_abate_cracha_data_ix hands
+// them over in this order, and the branch stops after 201.
 const char* kBuscaRegistros = R"(
     SELECT x.id_registro_abate, string_agg(DISTINCT x.tipo, ', ') AS tipos
-      FROM (SELECT r.id_registro_abate, 'brinco' AS tipo FROM zanto_pec.registro_abate r
-             WHERE r.numero_brinco = $1 OR r.numero_brinco = $2
+      FROM ((SELECT r.id_registro_abate, r.data_abate, r.sequencia_abate, 'brinco' AS tipo
+               FROM zanto_pec.registro_abate r
+              WHERE r.numero_brinco = $1 OR r.numero_brinco = $2
+              ORDER BY r.data_abate DESC, r.sequencia_abate DESC, r.id_registro_abate DESC LIMIT 201)
             UNION ALL
-            SELECT r.id_registro_abate, 'crachá' FROM zanto_pec.registro_abate r WHERE r.cracha = $1
+            (SELECT r.id_registro_abate, r.data_abate, r.sequencia_abate, 'crachá'
+               FROM zanto_pec.registro_abate r WHERE r.cracha = $1
+              ORDER BY r.data_abate DESC, r.sequencia_abate DESC, r.id_registro_abate DESC LIMIT 201)
             UNION ALL
-            SELECT r.id_registro_abate, 'RFID' FROM zanto_pec.registro_abate r WHERE r.tag_rfid = $1
+            (SELECT r.id_registro_abate, r.data_abate, r.sequencia_abate, 'RFID'
+               FROM zanto_pec.registro_abate r WHERE r.tag_rfid = $1
+              ORDER BY r.data_abate DESC, r.sequencia_abate DESC, r.id_registro_abate DESC LIMIT 201)
             UNION ALL
-            SELECT r.id_registro_abate, 'DIA' FROM zanto_pec.dia d
-              JOIN zanto_pec.registro_abate r ON r.id_dia = d.id_dia
-             WHERE d.numero_dia = $1 OR d.numero_dia = $2
+            (SELECT r.id_registro_abate, r.data_abate, r.sequencia_abate, 'DIA' FROM zanto_pec.dia d
+               JOIN zanto_pec.registro_abate r ON r.id_dia = d.id_dia
+              WHERE d.numero_dia = $1 OR d.numero_dia = $2
+              ORDER BY r.data_abate DESC, r.sequencia_abate DESC, r.id_registro_abate DESC LIMIT 201)
             UNION ALL
-            SELECT r.id_registro_abate, 'GTA' FROM zanto_pec.gta g
-              JOIN zanto_pec.dia d ON d.id_gta = g.id_gta
-              JOIN zanto_pec.registro_abate r ON r.id_dia = d.id_dia
-             WHERE g.numero_gta = $1) x
-      JOIN zanto_pec.registro_abate r ON r.id_registro_abate = x.id_registro_abate
-     GROUP BY x.id_registro_abate, r.data_abate, r.sequencia_abate
-     ORDER BY r.data_abate DESC, r.sequencia_abate DESC
+            (SELECT r.id_registro_abate, r.data_abate, r.sequencia_abate, 'GTA' FROM zanto_pec.gta g
+               JOIN zanto_pec.dia d ON d.id_gta = g.id_gta
+               JOIN zanto_pec.registro_abate r ON r.id_dia = d.id_dia
+              WHERE g.numero_gta = $1
+              ORDER BY r.data_abate DESC, r.sequencia_abate DESC, r.id_registro_abate DESC LIMIT 201)) x
+     GROUP BY x.id_registro_abate, x.data_abate, x.sequencia_abate
+     ORDER BY x.data_abate DESC, x.sequencia_abate DESC, x.id_registro_abate DESC
      LIMIT 201)";
 
 }  // namespace
@@ -357,7 +369,7 @@ Resultado Consultas::resumos(const std::vector<long long>& ids) {
           FROM zanto_pec.registro_abate r
           JOIN zanto_pec.lote_abate l ON l.id_lote_abate = r.id_lote_abate
          WHERE r.id_registro_abate = ANY ($1::numeric[])
-         ORDER BY r.data_abate DESC, r.sequencia_abate DESC)",
+         ORDER BY r.data_abate DESC, r.sequencia_abate DESC, r.id_registro_abate DESC)",
                             {lista});
 }
 

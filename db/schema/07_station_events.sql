@@ -60,8 +60,11 @@ REVOKE ALL ON zanto.senha_papel FROM zanto_painel_leitor;
 REVOKE ALL ON zanto.clausula_in_sessao FROM zanto_painel_leitor;
 
 -- The panel's trace searches on the host's tables: a badge or an RFID tag on any day, and the
--- platform log rows of a registration (by the identifier the log is written with).
-CREATE INDEX registro_abate_cracha_ix ON zanto_pec.registro_abate (cracha);
+-- platform log rows of a registration (by the identifier the log is written with). A badge is
+-- worn again every day: its index gives a badge's registrations newest first, in the search's
+-- order, so the search reads only the newest 201 of them.
+CREATE INDEX registro_abate_cracha_data_ix ON zanto_pec.registro_abate
+    (cracha, data_abate DESC, sequencia_abate DESC, id_registro_abate DESC);
 CREATE INDEX registro_abate_rfid_ix ON zanto_pec.registro_abate (tag_rfid)
     WHERE tag_rfid IS NOT NULL;
 CREATE INDEX integracao_log_identificador_ix ON zanto_mat.integracao_log (identificador);

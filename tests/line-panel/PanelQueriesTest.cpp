@@ -1,7 +1,7 @@
 // The line panel's queries on a fresh demo database, read with the panel's own login: a table of
-// searches (each kind of key, an unknown key, one badge on two days, bad input), an animal's
-// story, a lot and its spreadsheet, the home page's figures, and that the panel's role can read
-// but write nothing.
+// searches (each kind of key, an unknown key, one badge on two days, bad input), a key of more
+// animals than a search lists, an animal's story, a lot and its spreadsheet, the home page's
+// figures, and that the panel's role can read but write nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,6 +45,19 @@ class PainelConsultas : public ::testing::Test {
                    (900002, CURRENT_DATE - 1, 1, '0105350006001001', NULL, 6, 902, 'C55', NULL,
                     'M', 'EX', NULL),
                    (900003, CURRENT_DATE, 1, 'SB', NULL, 1, 903, 'C55', NULL, 'F', 'NR', NULL);
+            -- Badge C88 on 250 registrations of past days, two a day (i = 1 newest, id 910300 - i,
+            -- 200 and 201 alike but for the id); 910299 (i = 1) also has RFID tag C88; ear tag C88
+            -- on 910500 (between i = 100 and 101) and on 910501 (older than them all).
+            INSERT INTO zanto_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa,
+                   numero_brinco, id_lote_abate, sequencia_abate, cracha, tag_rfid, sexo,
+                   resultado_classificacao)
+            SELECT 910300 - i, CURRENT_DATE - 2 - i / 2, 1, 'B' || i, 6,
+                   3000 - 2 * least(i, 200), 'C88', CASE WHEN i = 1 THEN 'C88' END, 'M', 'EX'
+              FROM generate_series(1, 250) i;
+            INSERT INTO zanto_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa,
+                   numero_brinco, id_lote_abate, sequencia_abate, sexo, resultado_classificacao)
+            VALUES (910500, CURRENT_DATE - 2 - 50, 1, 'C88', 6, 2799, 'M', 'EX'),
+                   (910501, CURRENT_DATE - 400, 1, 'C88', 6, 1, 'M', 'EX');
             INSERT INTO zanto_pec.historico_anomalia (id_historico_anomalia, id_registro_abate,
                    resultado_classificacao, motivo_desclassificacao, ponto_controle)
             VALUES (990001, 900001, 'NE', 'B#D.I.A.', 'CAL');
@@ -129,6 +142,25 @@ TEST_F(PainelConsultas, BuscasPorCadaTipoDeChave) {
     }
     // The injected text changed nothing.
     EXPECT_EQ(consultas.buscar("C77").registros, std::vector<long long>{900001});
+}
+
+// A key more registrations have than a search lists, found by three kinds of key: the newest 201
+// of them all, newest first (a tie of date and sequence by id), each once, every kind named.
+TEST_F(PainelConsultas, ChaveDeMuitosAnimaisEDeVariosTipos) {
+    std::vector<long long> esperados;
+    for (int i = 1; i <= 200; ++i) {
+        esperados.push_back(910300 - i);
+        if (i == 100) esperados.push_back(910500);
+    }
+    const Achados a = consultas.buscar("C88");
+    EXPECT_EQ(a.erro, "");
+    EXPECT_EQ(a.registros, esperados);
+    EXPECT_EQ(a.tipoChave, "crachá, RFID, brinco");  // in the order the answer meets them
+    const Resposta r = consultas.responder("C88");
+    ASSERT_EQ(r.lista.linhas.size(), Consultas::kMaximoListados);
+    EXPECT_EQ(r.lista.valor(0, "id_registro_abate"), "910299");
+    EXPECT_EQ(r.lista.valor(Consultas::kMaximoListados - 1, "id_registro_abate"), "910101");
+    EXPECT_NE(paginas::busca("C88", r).find("mais de 200 animais"), std::string::npos);
 }
 
 TEST_F(PainelConsultas, HistoriaDoAnimalComNomesDosCodigos) {
