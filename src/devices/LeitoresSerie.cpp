@@ -4,7 +4,7 @@
 #include <QMessageBox>
 
 #include "devices/ConfiguracaoSerial.h"
-#include "devices/TF_ConfiguracaoPortaSerial.h"
+#include "screen/TF_ConfiguracaoPortaSerial.h"
 #include "system/InstallationSettings.h"
 
 namespace zanto {

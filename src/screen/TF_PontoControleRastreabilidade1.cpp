@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "devices/LeitoresSerie.h"
-#include "devices/TComLed.h"
 #include "dialogs/AbortoSilencioso.h"
 #include "dialogs/TBarraFerramentas.h"
-#include "system/ScreenTrace.h"
 #include "screen/BarraEstado.h"
+#include "screen/TComLed.h"
+#include "system/ScreenTrace.h"
 
 namespace zanto {
 

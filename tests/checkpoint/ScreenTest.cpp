@@ -10,10 +10,10 @@
 #include <algorithm>
 
 #include "devices/DevicesSupport.h"
-#include "devices/TComLed.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "dialogs/TF_Aviso.h"
 #include "screen/BarraEstado.h"
+#include "screen/TComLed.h"
 #include "screen/TF_PontoControlePesquisaLote.h"
 #include "screen/TF_PontoControleRastreabilidade1.h"
 #include "support/Connected.h"

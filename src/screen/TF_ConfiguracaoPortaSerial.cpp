@@ -1,4 +1,4 @@
-#include "devices/TF_ConfiguracaoPortaSerial.h"
+#include "screen/TF_ConfiguracaoPortaSerial.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
