@@ -21,11 +21,10 @@ FLOORS=(
   "host"
   "station"
 )
-# The folders that may include Qt widget headers: the screen, the host (the application's life
-# cycle, the error box), the dialogs, and two that still hold a widget below the screen: system
-# (the application object, the beep) and devices (the serial port dialog, the port lamp). Every
+# The folders that may include Qt widget headers: the screen and the dialogs, which hold the
+# widgets, and the host, which owns the application's life cycle and shows the error box. Every
 # other folder, a new one too, includes none.
-WIDGETS="system devices dialogs screen host"
+WIDGETS="dialogs screen host"
 
 declare -A floor
 for i in "${!FLOORS[@]}"; do

@@ -1,10 +1,6 @@
 #include "devices/LeitoresSerie.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
 #include "devices/ConfiguracaoSerial.h"
-#include "devices/TF_ConfiguracaoPortaSerial.h"
 #include "system/InstallationSettings.h"
 
 namespace zanto {
@@ -23,11 +19,6 @@ void chamar(const std::function<void(const std::string&)>& f, const std::string&
 
 std::string textoPortaIndisponivel(const std::string& porta) {
     return "Porta de Comunicação parametrizada \"" + porta + "\" não existe ou está indisponível.";
-}
-
-void avisoPadrao(const std::string& texto) {
-    QMessageBox::warning(QApplication::activeWindow(), QString::fromUtf8(".:: Advertência ::."),
-                         QString::fromStdString(texto));
 }
 
 bool PortaComunicacaoExiste(const std::string& nome) {
@@ -109,9 +100,6 @@ void ConfigurarPortaLeitor(TComPort& porta, const EditarPorta& editar) {
 }
 
 TLeitoresSerie::TLeitoresSerie() {
-    editarPorta = [](std::string& porta, ParametrosSerial& parametros) {
-        return editarConfiguracaoPorta(QApplication::activeWindow(), porta, parametros);
-    };
     ComPort.setDataPacket(&ComDataPacket);
     ComPortRFID.setDataPacket(&ComDataPacketRFID);
     ComDataPacket.aoReceberPacote = [this](const std::string& t) { chamar(aoReceberLeitura, t); };

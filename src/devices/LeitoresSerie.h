@@ -16,8 +16,6 @@ using EditarPorta = std::function<bool(std::string& porta, ParametrosSerial& par
 
 // "Porta de Comunicação parametrizada "<port>" não existe ou está indisponível."
 std::string textoPortaIndisponivel(const std::string& porta);
-// The warning box (title ".:: Advertência ::.") over the active window.
-void avisoPadrao(const std::string& texto);
 
 // Configures reader 1 (barcodes) from the station's settings and opens it. A port that does
 // not exist or is busy is reported through avisar and gives false; any other failure gives
@@ -38,7 +36,8 @@ bool PortaComunicacaoExiste(const std::string& nome);
 void ConfigurarPortaLeitor(TComPort& porta, const EditarPorta& editar);
 
 // The checkpoint screen's two reader ports with their splitters and lamps, wired to plain
-// callbacks so the screen's controller needs no widget.
+// callbacks so that neither the ports nor the screen's controller need a widget: the screen
+// installs the warning box and the setup dialog.
 class TLeitoresSerie {
   public:
     TLeitoresSerie();
@@ -59,9 +58,9 @@ class TLeitoresSerie {
     // A reader (1: barcodes, 2: RFID) that did not open at the screen's show (perdida false),
     // or that was open and went away (perdida true); told before the operator's warning.
     std::function<void(int leitor, const std::string& porta, bool perdida)> aoFalharLeitor;
-    // Warnings for the operator (by default the warning box).
-    Avisar avisar = avisoPadrao;
-    // The setup dialog (by default the serial setup dialog over the active window).
+    // Warnings for the operator (none when unset).
+    Avisar avisar;
+    // Edits a port's settings at its setup button (unset: the port is reopened unchanged).
     EditarPorta editarPorta;
 
     // At the screen's show: unless the station has no serial ports, opens reader 1 when its

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "system/Application.h"
+#include "dialogs/Application.h"
+#include "dialogs/Sound.h"
 #include "system/InstallationSettings.h"
-#include "system/Sound.h"
 
 namespace zanto {
 

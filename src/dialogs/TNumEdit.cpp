@@ -12,8 +12,8 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "dialogs/Sound.h"
 #include "dialogs/Teclado.h"
-#include "system/Sound.h"
 
 namespace zanto {
 

@@ -8,15 +8,15 @@
 
 #include "data/GlobalLibrary.h"
 #include "data/Helpers.h"
+#include "dialogs/Application.h"
 #include "dialogs/TF_PesquisaGlobal7.h"
 #include "dialogs/TF_PesquisaGlobal7Report.h"
 #include "host/ConnectionText.h"
-#include "system/Application.h"
+#include "screen/TF_PontoControleRastreabilidade1.h"
 #include "system/Http.h"
 #include "system/InstallationSettings.h"
 #include "system/ServerName.h"
 #include "system/TextCodec.h"
-#include "screen/TF_PontoControleRastreabilidade1.h"
 
 namespace zanto {
 

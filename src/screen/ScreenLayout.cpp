@@ -12,10 +12,10 @@
 #include <algorithm>
 
 #include "devices/LeitoresSerie.h"
-#include "devices/TComLed.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "dialogs/TNumEdit.h"
 #include "screen/ScreenStyle.h"
+#include "screen/TComLed.h"
 #include "screen/TF_PontoControleRastreabilidade1.h"
 
 namespace zanto {

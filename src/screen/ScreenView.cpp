@@ -8,14 +8,14 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "devices/TComLed.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "dialogs/TF_Aviso.h"
-#include "system/ScreenTrace.h"
 #include "screen/BarraEstado.h"
 #include "screen/ScreenStyle.h"
+#include "screen/TComLed.h"
 #include "screen/TF_PontoControlePesquisaLote.h"
 #include "screen/TF_PontoControleRastreabilidade1.h"
+#include "system/ScreenTrace.h"
 
 namespace zanto {
 

@@ -8,11 +8,12 @@
 #include <QVBoxLayout>
 
 #include "devices/LeitoresSerie.h"
-#include "devices/TComLed.h"
 #include "dialogs/AbortoSilencioso.h"
 #include "dialogs/TBarraFerramentas.h"
-#include "system/ScreenTrace.h"
 #include "screen/BarraEstado.h"
+#include "screen/TComLed.h"
+#include "screen/TF_ConfiguracaoPortaSerial.h"
+#include "system/ScreenTrace.h"
 
 namespace zanto {
 
@@ -38,6 +39,12 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(QWidget* dono
     barraEstado_ = new BarraEstado(this);
     if (auto* raiz = qobject_cast<QVBoxLayout*>(layout())) raiz->addWidget(barraEstado_);
 
+    // The reader ports warn the operator in the warning box and edit their settings in the
+    // serial setup dialog, both over the active window.
+    leitores_->avisar = avisoPadrao;
+    leitores_->editarPorta = [](std::string& porta, ParametrosSerial& parametros) {
+        return editarConfiguracaoPorta(QApplication::activeWindow(), porta, parametros);
+    };
     leitores_->aoReceberLeitura = [this](const std::string& pacote) {
         ++leiturasRecebidas_;
         controlador_->receberPacoteCodigoBarras(pacote);

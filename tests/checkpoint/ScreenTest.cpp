@@ -10,10 +10,11 @@
 #include <algorithm>
 
 #include "devices/DevicesSupport.h"
-#include "devices/TComLed.h"
+#include "devices/LeitoresSerie.h"
 #include "dialogs/TBarraFerramentas.h"
 #include "dialogs/TF_Aviso.h"
 #include "screen/BarraEstado.h"
+#include "screen/TComLed.h"
 #include "screen/TF_PontoControlePesquisaLote.h"
 #include "screen/TF_PontoControleRastreabilidade1.h"
 #include "support/Connected.h"
@@ -229,6 +230,31 @@ TEST_F(TelaReal, PacoteDoLeitorSerialChegaATela) {
     tela->close();
     EXPECT_FALSE(componente<TComLed>("ledLeitor")->aceso());
     EXPECT_TRUE(std::filesystem::exists(ambiente.pastaTrabalho() + "PORT.INI"));
+}
+
+// The reader ports hold no widget: the screen gives them its warning box, so a reader on a port
+// that does not exist is told to the operator in a box when the screen shows.
+TEST_F(TelaReal, LeitorIndisponivelAvisaNaCaixa) {
+    AmbienteSerial ambiente;
+    const std::string porta = ambiente.pastaTrabalho() + "sem-leitor";
+    banco.admin("UPDATE zanto_pcp.parametro_balanca SET terminal_sem_porta_serial = 0, "
+                "tipo_leitor = 'S', porta_leitor = '" + porta + "', ativa_leitor_2 = 0");
+    std::vector<std::string> caixas;
+    QTimer vigia;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, [&caixas] {
+        if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            caixas.push_back(caixa->windowTitle().toStdString() + " " +
+                             caixa->text().toStdString());
+            caixa->close();
+        }
+    });
+    vigia.start();
+    abrir();
+    esperarAte([&] { return !caixas.empty(); });
+    EXPECT_EQ(caixas,
+              std::vector<std::string>{".:: Advertência ::. " + textoPortaIndisponivel(porta)});
+    EXPECT_FALSE(componente<TComLed>("ledLeitor")->aceso());
 }
 
 // The F4 notice "the badge is read at checkpoint #2" holds the screen, opened by a scanned F4 or

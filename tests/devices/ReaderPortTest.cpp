@@ -7,8 +7,8 @@
 
 #include "DevicesSupport.h"
 #include "devices/LeitoresSerie.h"
-#include "devices/TComLed.h"
-#include "devices/TF_ConfiguracaoPortaSerial.h"
+#include "screen/TComLed.h"
+#include "screen/TF_ConfiguracaoPortaSerial.h"
 
 #include <QComboBox>
 

@@ -7,7 +7,7 @@
 #include <QLocale>
 #include <QWidget>
 
-#include "system/Sound.h"
+#include "dialogs/Sound.h"
 
 namespace zanto::teste {
 

@@ -27,6 +27,8 @@ cases=(
   "Qt widget in the data context|data/Helpers.cpp|#include <QMessageBox>|data/ holds no widget but includes the Qt widget header QMessageBox"
   "Qt widget among the label engines|labels/EtiquetaZPL.cpp|#include <QDialog>|labels/ holds no widget but includes the Qt widget header QDialog"
   "Qt widget in the platform client|traceability/TFMXUtils.h|#include <QtWidgets/QWidget>|traceability/ holds no widget but includes the Qt widget header QWidget"
+  "Qt widget among the reader ports|devices/LeitoresSerie.cpp|#include <QMessageBox>|devices/ holds no widget but includes the Qt widget header QMessageBox"
+  "Qt widget in the bottom floor|system/Query.h|#include <QtWidgets/QApplication>|system/ holds no widget but includes the Qt widget header QApplication"
   "Qt widget in the station check|station/VerificacaoEstacao.cpp|#include <QApplication>|station/ holds no widget but includes the Qt widget header QApplication"
 )
 for c in "${cases[@]}"; do

@@ -1,4 +1,4 @@
-#include "devices/TComLed.h"
+#include "screen/TComLed.h"
 
 #include <QPainter>
 

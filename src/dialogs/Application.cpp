@@ -1,4 +1,4 @@
-#include "system/Application.h"
+#include "dialogs/Application.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -32,6 +32,9 @@ class TF_ConfiguracaoPortaSerial : public QDialog {
     ParametrosSerial original_;
 };
 
+// The reader ports' warning box (title ".:: Advertência ::.") over the active window.
+void avisoPadrao(const std::string& texto);
+
 // Shows the dialog modally; on confirmation copies the choices into porta and parametros.
 bool editarConfiguracaoPorta(QWidget* pai, std::string& porta, ParametrosSerial& parametros);
 

@@ -1,9 +1,11 @@
-#include "devices/TF_ConfiguracaoPortaSerial.h"
+#include "screen/TF_ConfiguracaoPortaSerial.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QIntValidator>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include "devices/ConfiguracaoSerial.h"
@@ -95,6 +97,11 @@ ParametrosSerial TF_ConfiguracaoPortaSerial::parametros() const {
     p.paridade = static_cast<ParidadeSerial>(dadoAtual(cbParidade));
     p.fluxo = static_cast<FluxoSerial>(dadoAtual(cbFluxo));
     return p;
+}
+
+void avisoPadrao(const std::string& texto) {
+    QMessageBox::warning(QApplication::activeWindow(), QString::fromUtf8(".:: Advertência ::."),
+                         QString::fromStdString(texto));
 }
 
 bool editarConfiguracaoPorta(QWidget* pai, std::string& porta, ParametrosSerial& parametros) {

@@ -1,4 +1,4 @@
-#include "system/Sound.h"
+#include "dialogs/Sound.h"
 
 #include <QApplication>
 #include <QFileInfo>
