@@ -83,6 +83,17 @@ def status_sem_navegador(usuario, senha):
         return erro.code, time.monotonic() - inicio
 
 
+def cabecas(driver):
+    """The home page's head count, read in one script call: the live update replaces the element,
+    so a handle found first could be stale by the time its text is read."""
+    texto = driver.execute_script(
+        "var e = document.getElementById('cabecas-hoje'); return e ? e.textContent : null;")
+    try:
+        return int(texto.strip())
+    except (AttributeError, ValueError):
+        return None
+
+
 def teste(driver, downloads):
     usuario, senha = os.environ["PANEL_USER"], os.environ["PANEL_PASSWORD"]
     tag, badge = os.environ["PANEL_TAG"], os.environ["PANEL_BADGE"]
@@ -95,7 +106,9 @@ def teste(driver, downloads):
     entrar(driver, usuario, senha)
     driver.get(URL + "/")
     WebDriverWait(driver, 10).until(lambda d: d.find_elements(By.ID, "cabecas-hoje"))
-    antes = int(driver.find_element(By.ID, "cabecas-hoje").text)
+    antes = cabecas(driver)
+    if antes is None:
+        falhar("the home page shows no head count")
     driver.execute_script("window.semRecarregar = 'sim';")
 
     # The station confirms: its reader gets the ear tag, the badge and the confirmation code.
@@ -113,11 +126,11 @@ def teste(driver, downloads):
     gravado = time.monotonic()
     try:
         WebDriverWait(driver, 5, poll_frequency=0.05).until(
-            lambda d: int(d.find_element(By.ID, "cabecas-hoje").text) == antes + 1)
+            lambda d: cabecas(d) == antes + 1)
     except Exception:
         falhar("the confirmation did not reach the home page within 5 s; the page shows %s heads "
                "(version %s, connection %r), the database %s today" % (
-                   driver.find_element(By.ID, "cabecas-hoje").text,
+                   cabecas(driver),
                    driver.find_element(By.ID, "linha-agora").get_attribute("data-versao"),
                    driver.find_element(By.ID, "conexao").text,
                    sql("SELECT count(*) FROM zanto_pec.registro_abate "
